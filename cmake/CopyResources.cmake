@@ -1,0 +1,16 @@
+# Copies the data files of the source tree (not code, not art sources) into the resource tree.
+# Run as a script: cmake -DSRC=<source dir> -DDST=<resource dir> -P CopyResources.cmake
+set(_patterns json png jpg jpeg wav ogg mp3 ttf otf glsl txt dat)
+foreach(_top game vantor)
+  foreach(_ext ${_patterns})
+    file(GLOB_RECURSE _files RELATIVE ${SRC} ${SRC}/${_top}/*.${_ext})
+    foreach(_f ${_files})
+      if(_f MATCHES "/art/")
+        continue()
+      endif()
+      get_filename_component(_dir ${DST}/${_f} DIRECTORY)
+      file(MAKE_DIRECTORY ${_dir})
+      file(COPY_FILE ${SRC}/${_f} ${DST}/${_f} ONLY_IF_DIFFERENT)
+    endforeach()
+  endforeach()
+endforeach()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display/Image.h"
+#include "platform/storage/Storage.h"
+
+namespace platform {
+
+class Capture {
+public:
+    // Renders what the node shows into a new image node, sized to its content bounds and
+    // positioned (in content coordinates) where the node was. Not inserted anywhere.
+    static std::shared_ptr<ImageNode> node(const std::shared_ptr<Node>& node);
+
+    enum class Format { Png, Jpeg };
+    struct SaveOptions {
+        Format format = Format::Png;
+        float scale = 1;                 // times the display's pixel resolution
+        bool transparentBackground = false;
+        int jpegQuality = 90;
+    };
+    // Saves what the node shows on screen (its content bounds) to a file. False on failure,
+    // with one console line.
+    static bool save(const std::shared_ptr<Node>& node, const std::string& path, Directory dir,
+                     const SaveOptions& options);
+};
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display/Node.h"
+#include "platform/storage/Storage.h"
+
+namespace platform {
+
+struct Texture;
+
+// An image file at its natural size or at a given size. Variants "@2x", "@3x", "@4x" beside
+// the file are chosen from content scale 1.5, 3 and 4; the natural size is always the 1x size.
+// Textures are cached by path and shared.
+class ImageNode : public Node {
+public:
+    // nullptr (and one console line) when the file is missing or not an image.
+    static std::shared_ptr<ImageNode> create(const std::string& path,
+                                             Directory dir = Directory::Resource);
+    static std::shared_ptr<ImageNode> create(const std::string& path, float width, float height,
+                                             Directory dir = Directory::Resource);
+    // Wraps a texture made by the platform (captures).
+    static std::shared_ptr<ImageNode> fromTexture(std::shared_ptr<Texture> texture, float width,
+                                                  float height);
+    float w = 0, h = 0;
+    [[nodiscard]] float width() const override { return w; }
+    [[nodiscard]] float height() const override { return h; }
+    [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return _texture; }
+
+    // Natural (1x) size of an image file without creating a node; false when it cannot load.
+    static bool naturalSize(const std::string& path, Directory dir, float& width, float& height);
+    // Drops cached textures no node uses any more.
+    static void purgeCache();
+
+protected:
+    ImageNode() = default;
+    std::shared_ptr<Texture> _texture;
+};
+
+// One frame of a uniform sprite sheet: frames laid out left to right, top to bottom.
+class SpriteNode : public Node {
+public:
+    static std::shared_ptr<SpriteNode> create(const std::string& sheetPath, int frameWidth,
+                                              int frameHeight, int frameCount,
+                                              Directory dir = Directory::Resource);
+    void setFrame(int index);  // 0-based; out-of-range values are clamped
+    [[nodiscard]] int frame() const { return _frame; }
+    [[nodiscard]] int frameCount() const { return _frameCount; }
+    float w = 0, h = 0;  // drawn size, the frame size unless changed
+    [[nodiscard]] float width() const override { return w; }
+    [[nodiscard]] float height() const override { return h; }
+    [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return _texture; }
+    [[nodiscard]] int frameWidth() const { return _frameWidth; }
+    [[nodiscard]] int frameHeight() const { return _frameHeight; }
+
+protected:
+    SpriteNode() = default;
+    std::shared_ptr<Texture> _texture;
+    int _frame = 0, _frameCount = 1, _frameWidth = 0, _frameHeight = 0;
+};
+
+// A greyscale image used as a mask (luminance is coverage; outside the image is hidden).
+class Mask {
+public:
+    static std::shared_ptr<Mask> create(const std::string& path, Directory dir = Directory::Resource);
+    [[nodiscard]] float width() const { return _w; }
+    [[nodiscard]] float height() const { return _h; }
+    [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return _texture; }
+
+private:
+    std::shared_ptr<Texture> _texture;
+    float _w = 0, _h = 0;
+};
+
+}  // namespace platform

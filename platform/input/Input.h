@@ -1,0 +1,64 @@
+#pragma once
+// Raw input. Events come from the window system, or are injected (automation, tests); both are
+// delivered from the frame loop's event pump at the start of a frame, in order.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+struct MouseEvent {
+    float x = 0, y = 0;              // content coordinates
+    float scrollX = 0, scrollY = 0;  // deltas of this event (scrollY > 0: up)
+    bool primary = false, secondary = false, middle = false;  // buttons down now
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchEvent {
+    TouchPhase phase = TouchPhase::Began;
+    float x = 0, y = 0;  // content coordinates
+    std::int64_t id = 0;
+};
+
+struct KeyEvent {
+    std::string name;  // lower case: "a", "escape", "tab", "space", ".", "deleteback", "enter",
+                       // "up", "down", "left", "right", ...
+    bool down = false;
+};
+
+using InputListenerId = std::uint64_t;
+
+class Input {
+public:
+    static InputListenerId addMouseListener(std::function<void(const MouseEvent&)> listener);
+    static InputListenerId addTouchListener(std::function<void(const TouchEvent&)> listener);
+    static InputListenerId addKeyListener(std::function<void(const KeyEvent&)> listener);
+    static InputListenerId addTextListener(std::function<void(const std::string& text)> listener);
+    static void removeListener(InputListenerId id);
+
+    // Queues an event as if the window system had sent it; delivered at the next pump.
+    static void injectMouse(const MouseEvent& event);
+    static void injectTouch(const TouchEvent& event);
+    static void injectKey(const KeyEvent& event);
+    static void injectText(const std::string& text);
+
+    // Delivers queued events to listeners; called by the frame loop.
+    static void pump();
+
+    // Whether the desktop builds deliver mouse events (false on phone/tablet profiles, where
+    // the mouse arrives as touches).
+    [[nodiscard]] static bool mouseAsTouch();
+
+    static void setSystemPointerVisible(bool visible);
+    [[nodiscard]] static bool isSystemPointerVisible();
+    static void startTextInput();
+    static void stopTextInput();
+
+    // The key name the platform uses for an SDL key code's name text ("Backspace" ->
+    // "deleteback"); exposed for tests.
+    [[nodiscard]] static std::string keyNameFor(const std::string& windowSystemName);
+};
+
+}  // namespace platform

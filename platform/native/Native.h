@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// What the system reports about the machine; filled from the device profile (--device).
+struct SystemInfo {
+    std::string platform;      // "linux", "macos", "win32", "android", "ios", "tvos", "html5", "nx64"
+    std::string environment;   // "device", "simulator", "browser"
+    std::string model;         // "Desktop", "iPhone", "iPad", "Nexus 5", "Switch", ...
+    std::string architecture;  // "x86_64", "arm64", ...
+    std::string targetStore;   // "none", "apple", "google", "amazon", "windows"
+    int apiLevel = 0;          // Android API level, 0 elsewhere
+    std::string renderer;      // the GL renderer string
+    std::string platformVersion;
+    std::string manufacturer;
+    std::string appName = "Lidomere";
+    std::string appVersion;
+};
+
+class Native {
+public:
+    // Profiles: "desktop", "phone", "tablet", "web", "switch". Unknown names give desktop.
+    static void setProfile(const std::string& profile);
+    [[nodiscard]] static const std::string& profile();
+    [[nodiscard]] static SystemInfo systemInfo();
+    // Overrides single fields (tests).
+    static void setSystemInfo(const SystemInfo& info);
+
+    // Opens a URL with the desktop's opener; the URL goes as one argument, never through a
+    // shell. Only http, https and mailto are opened. False when it could not start.
+    static bool openUrl(const std::string& url);
+    static void exit();
+    // Platform services without a desktop equivalent; they answer and do nothing.
+    static void setStatusBarHidden(bool hidden);
+    static void setBusyIndicator(bool shown);
+    [[nodiscard]] static bool busyIndicatorShown();
+    [[nodiscard]] static char directorySeparator() { return '/'; }
+};
+
+}  // namespace platform

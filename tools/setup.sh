@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the game need. Safe to run again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 mesa-utils-bin
+  libcairo2-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
+  libvorbis-dev libmp3lame-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xdg-utils
+  fonts-comfortaa fonts-bebas-neue fonts-ebgaramond fonts-dejavu-core fonts-league-spartan
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
