@@ -47,8 +47,8 @@ public:
     // Delivers queued events to listeners; called by the frame loop.
     static void pump();
 
-    // Whether the desktop builds deliver mouse events (false on phone/tablet profiles, where
-    // the mouse arrives as touches).
+    // True on the phone and tablet profiles: the mouse's primary button then arrives as
+    // touches and no mouse events are delivered, so touch play can be tried on a desktop.
     [[nodiscard]] static bool mouseAsTouch();
 
     static void setSystemPointerVisible(bool visible);

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] static SystemInfo systemInfo();
     // Overrides single fields (tests).
     static void setSystemInfo(const SystemInfo& info);
+    // The GL renderer string, set by the runtime once a context exists ("" before). It is kept
+    // across profile changes.
+    static void setRendererName(const std::string& renderer);
 
     // Opens a URL with the desktop's opener; the URL goes as one argument, never through a
     // shell. Only http, https and mailto are opened. False when it could not start.
@@ -34,9 +37,15 @@ public:
     static void exit();
     // Platform services without a desktop equivalent; they answer and do nothing.
     static void setStatusBarHidden(bool hidden);
+    [[nodiscard]] static bool statusBarHidden();
     static void setBusyIndicator(bool shown);
     [[nodiscard]] static bool busyIndicatorShown();
     [[nodiscard]] static char directorySeparator() { return '/'; }
 };
+
+namespace detail {
+// Same as Native::setRendererName, for the runtime.
+void setRendererName(const std::string& renderer);
+}  // namespace detail
 
 }  // namespace platform

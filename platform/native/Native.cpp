@@ -1,0 +1,181 @@
+#include "platform/native/Native.h"
+
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "platform/core/Runtime.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+struct State {
+    std::string profile;
+    SystemInfo info;
+    std::string renderer;
+    bool busy = false;
+    bool statusBarHidden = false;
+};
+
+SystemInfo desktopInfo() {
+    SystemInfo info;
+    info.platform = "linux";
+    info.environment = "device";
+    info.model = "Desktop";
+    info.targetStore = "none";
+    utsname names{};
+    if (::uname(&names) == 0) {
+        info.architecture = names.machine;
+        info.platformVersion = names.release;
+    }
+    return info;
+}
+
+std::optional<SystemInfo> profileInfo(const std::string& profile) {
+    if (profile == "desktop") return desktopInfo();
+    SystemInfo info;
+    info.environment = "device";
+    info.architecture = "arm64";
+    info.targetStore = "none";
+    if (profile == "phone") {
+        info.platform = "android";
+        info.model = "Pixel 7";
+        info.manufacturer = "Google";
+        info.platformVersion = "13";
+        info.apiLevel = 33;
+        info.targetStore = "google";
+    } else if (profile == "tablet") {
+        info.platform = "ios";
+        info.model = "iPad";
+        info.manufacturer = "Apple";
+        info.platformVersion = "16.0";
+        info.targetStore = "apple";
+    } else if (profile == "web") {
+        info.platform = "html5";
+        info.environment = "browser";
+        info.model = "Browser";
+        info.architecture = "wasm32";
+    } else if (profile == "switch") {
+        info.platform = "nx64";
+        info.model = "Switch";
+        info.manufacturer = "Nintendo";
+    } else {
+        return std::nullopt;
+    }
+    return info;
+}
+
+State& state() {
+    static State s = [] {
+        State initial;
+        initial.profile = "desktop";
+        initial.info = desktopInfo();
+        return initial;
+    }();
+    return s;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void Native::setProfile(const std::string& profile) {
+    auto info = profileInfo(profile);
+    std::string name = profile;
+    if (!info) {
+        log("Unknown device profile \"" + profile + "\", using desktop");
+        info = desktopInfo();
+        name = "desktop";
+    }
+    info->renderer = state().renderer;
+    state().profile = name;
+    state().info = *info;
+}
+
+const std::string& Native::profile() {
+    return state().profile;
+}
+
+SystemInfo Native::systemInfo() {
+    return state().info;
+}
+
+void Native::setSystemInfo(const SystemInfo& info) {
+    state().info = info;
+}
+
+void Native::setRendererName(const std::string& renderer) {
+    state().renderer = renderer;
+    state().info.renderer = renderer;
+}
+
+void detail::setRendererName(const std::string& renderer) {
+    Native::setRendererName(renderer);
+}
+
+bool Native::openUrl(const std::string& url) {
+    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://") &&
+        !startsWithNoCase(url, "mailto:")) {
+        log("Not opening \"" + url + "\": only http, https and mailto addresses are opened");
+        return false;
+    }
+    // Control characters have no place in an address and could confuse the opener's parsing.
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); })) {
+        log("Not opening an address that contains control characters");
+        return false;
+    }
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        log("Cannot open \"" + url + "\": xdg-open did not start (" + std::strerror(rc) + ")");
+        return false;
+    }
+    // The opener returns quickly; reap it off the main thread so it leaves no zombie.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+void Native::exit() {
+    Runtime::quit();
+}
+
+void Native::setStatusBarHidden(bool hidden) {
+    state().statusBarHidden = hidden;
+}
+
+bool Native::statusBarHidden() {
+    return state().statusBarHidden;
+}
+
+void Native::setBusyIndicator(bool shown) {
+    state().busy = shown;
+}
+
+bool Native::busyIndicatorShown() {
+    return state().busy;
+}
+
+}  // namespace platform
