@@ -39,7 +39,9 @@ public:
 
     // Plays on `channel` (replacing what plays there), `loops` extra times (-1 forever).
     // `onComplete(channel, completed)` runs on the main thread when it ends: completed is false
-    // when it was stopped. Returns the channel, or -1 on failure.
+    // when it was stopped or replaced. Channel -1 takes findFreeChannel(). There is one music
+    // stream: a streamed play ends (not completed) the one on any other channel. Returns the
+    // channel, or -1 on failure.
     static int play(const std::shared_ptr<Sound>& sound, int channel, int loops = 0,
                     std::function<void(int channel, bool completed)> onComplete = {});
     static void stop(int channel);
@@ -54,6 +56,8 @@ public:
     [[nodiscard]] static int findFreeChannel(int first = 0, int last = kChannels - 1);
     // The sound playing on a channel (nullptr when none).
     [[nodiscard]] static std::shared_ptr<Sound> soundOn(int channel);
+    // Whether a device is open; without one every play completes at the next poll.
+    [[nodiscard]] static bool hasDevice();
     // Delivers end notifications; called by the frame loop.
     static void poll();
 };

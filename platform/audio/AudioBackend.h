@@ -1,0 +1,15 @@
+#pragma once
+// The runtime's side of Audio: opening and closing the device.
+
+#include <string>
+
+namespace platform::detail {
+
+// Opens the mixer (44100 Hz stereo, 32 channels, OGG and MP3 decoders). False when no device
+// could be opened, with the reason in `error`; audio then runs without a device and every
+// sound completes at the next poll. Calling it again while open does nothing.
+bool audioInit(std::string* error);
+// Stops everything without notifications, frees the decoded sounds and closes the device.
+void audioShutdown();
+
+}  // namespace platform::detail

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/AudioFiles.h"
+#include "platform/ConsoleCapture.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Runtime.h"
+#include "platform/storage/Storage.h"
+#include "support/Headless.h"
+
+using platform::Audio;
+using platform::Directory;
+using platform::Sound;
+
+namespace {
+
+struct Ended {
+    int channel;
+    bool completed;
+    std::thread::id thread;
+};
+
+// The dummy driver consumes audio in real time, so sounds really play and end here.
+class AudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testsupport::ensureRuntime();
+        const std::string dir = platform::Storage::directory(Directory::Temporary) + "/";
+        testsupport::writeWav(dir + "short.wav", 100);
+        testsupport::writeWav(dir + "long.wav", 2000);
+        testsupport::writeOgg(dir + "tone.ogg", 300);
+        testsupport::writeMp3(dir + "tone.mp3", 300);
+        std::ofstream(dir + "garbage.wav") << "this is not a sound at all, just some text";
+        std::ofstream(dir + "garbage.ogg") << "OggS but not really an ogg stream";
+        std::ofstream(dir + "empty.wav");
+    }
+    void SetUp() override {
+        if (!Audio::hasDevice()) {
+            std::string error;
+            ASSERT_TRUE(platform::detail::audioInit(&error)) << error;
+        }
+    }
+    void TearDown() override {
+        Audio::stopAll();
+        Audio::poll();
+        Audio::reserveChannels(0);
+        for (int c = 0; c < Audio::kChannels; ++c) Audio::setVolume(c, 1);
+        platform::Runtime::setUnhandledErrorHandler({});
+    }
+
+    static std::shared_ptr<Sound> load(const std::string& name, bool stream = false) {
+        return Sound::load(name, Directory::Temporary, stream);
+    }
+    std::function<void(int, bool)> recorder() {
+        return [this](int channel, bool completed) {
+            ended.push_back({channel, completed, std::this_thread::get_id()});
+        };
+    }
+    // Polls as the frame loop would until `done` holds; false after a few seconds.
+    static bool pollUntil(const std::function<bool()>& done, int limitMs = 5000) {
+        for (int waited = 0; waited < limitMs; waited += 5) {
+            Audio::poll();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    static void pollFor(int ms) {
+        pollUntil([] { return false; }, ms);
+    }
+
+    std::vector<Ended> ended;
+};
+
+TEST_F(AudioTest, LoadsWavOggAndMp3WholeOrStreamed) {
+    struct Case {
+        const char* file;
+        bool stream;
+        double ms;
+    };
+    for (const Case& c :
+         {Case{"short.wav", false, 100}, Case{"long.wav", false, 2000}, Case{"tone.ogg", false, 300},
+          Case{"tone.ogg", true, 300}, Case{"tone.mp3", false, 300}, Case{"tone.mp3", true, 300}}) {
+        auto sound = load(c.file, c.stream);
+        ASSERT_TRUE(sound) << c.file;
+        EXPECT_EQ(sound->isStream(), c.stream) << c.file;
+        EXPECT_EQ(sound->path(), c.file);
+        // Encoders pad the ends a little.
+        EXPECT_NEAR(sound->durationMs(), c.ms, 80) << c.file << (c.stream ? " streamed" : "");
+    }
+}
+
+TEST_F(AudioTest, BadFilesGiveNothingAndOneConsoleLine) {
+    struct Case {
+        const char* file;
+        bool stream;
+    };
+    for (const Case& c : {Case{"missing.wav", false}, Case{"missing.ogg", true}, Case{"garbage.wav", false},
+                          Case{"garbage.ogg", true}, Case{"empty.wav", false}, Case{"../outside.wav", false},
+                          Case{"", false}}) {
+        testsupport::ConsoleCapture console;
+        EXPECT_EQ(load(c.file, c.stream), nullptr) << c.file;
+        EXPECT_EQ(console.linesWith("File error: "), 1) << c.file << ": " << console.finish();
+    }
+    EXPECT_EQ(Audio::play(nullptr, 3), -1);
+}
+
+TEST_F(AudioTest, SoundPlaysToItsEndAndReportsOnTheMainThread) {
+    auto sound = load("short.wav");
+    ASSERT_TRUE(sound);
+    ASSERT_EQ(Audio::play(sound, 5, 0, recorder()), 5);
+    EXPECT_TRUE(Audio::isPlaying(5));
+    EXPECT_EQ(Audio::soundOn(5), sound);
+    EXPECT_FALSE(Audio::isPlaying(6));
+    ASSERT_TRUE(pollUntil([&] { return !ended.empty(); }));
+    EXPECT_EQ(ended[0].channel, 5);
+    EXPECT_TRUE(ended[0].completed);
+    EXPECT_EQ(ended[0].thread, std::this_thread::get_id());
+    EXPECT_FALSE(Audio::isPlaying(5));
+    EXPECT_EQ(Audio::soundOn(5), nullptr);
+    pollFor(150);
+    EXPECT_EQ(ended.size(), 1u);
+}
+
+TEST_F(AudioTest, LoopsRepeatUntilStoppedWhichReportsNotCompleted) {
+    auto sound = load("short.wav");
+    ASSERT_EQ(Audio::play(sound, 7, -1, recorder()), 7);
+    pollFor(400);  // four times the sound's length
+    EXPECT_TRUE(Audio::isPlaying(7));
+    EXPECT_TRUE(ended.empty());
+
+    Audio::stop(7);
+    EXPECT_FALSE(Audio::isPlaying(7));
+    EXPECT_TRUE(ended.empty());  // delivered by the poll, like every end
+    Audio::poll();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].channel, 7);
+    EXPECT_FALSE(ended[0].completed);
+    pollFor(150);
+    EXPECT_EQ(ended.size(), 1u);
+    Audio::stop(7);  // stopping a silent channel does nothing
+    Audio::poll();
+    EXPECT_EQ(ended.size(), 1u);
+}
+
+TEST_F(AudioTest, ASecondPlayOnAChannelEndsTheFirst) {
+    auto first = load("long.wav"), second = load("short.wav");
+    std::vector<std::string> order;
+    Audio::play(first, 3, 0,
+                [&](int, bool completed) { order.push_back(completed ? "first done" : "first cut"); });
+    Audio::play(second, 3, 0,
+                [&](int, bool completed) { order.push_back(completed ? "second done" : "second cut"); });
+    EXPECT_EQ(Audio::soundOn(3), second);
+    ASSERT_TRUE(pollUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"first cut", "second done"}));
+}
+
+TEST_F(AudioTest, CompletionMayStartTheNextPlay) {
+    auto sound = load("short.wav");
+    int plays = 1;
+    std::function<void(int, bool)> again = [&](int channel, bool completed) {
+        if (completed && plays < 3) {
+            ++plays;
+            EXPECT_EQ(Audio::play(sound, channel, 0, again), channel);
+        }
+    };
+    Audio::play(sound, 4, 0, again);
+    ASSERT_TRUE(pollUntil([&] { return plays == 3 && !Audio::isPlaying(4); }));
+}
+
+TEST_F(AudioTest, StreamsPlayOnTheirChannelAndShareOneStream) {
+    for (const char* file : {"tone.ogg", "tone.mp3"}) {
+        ended.clear();
+        auto music = load(file, true);
+        ASSERT_TRUE(music) << file;
+        ASSERT_EQ(Audio::play(music, 1, 0, recorder()), 1) << file;
+        EXPECT_TRUE(Audio::isPlaying(1));
+        EXPECT_EQ(Audio::soundOn(1), music);
+        EXPECT_TRUE(Mix_PlayingMusic());
+        EXPECT_EQ(Audio::findFreeChannel(1, 2), 2);  // the stream's channel is taken
+        Audio::setVolume(1, 0.5f);
+        EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+        ASSERT_TRUE(pollUntil([&] { return !ended.empty(); })) << file;
+        EXPECT_EQ(ended[0].channel, 1);
+        EXPECT_TRUE(ended[0].completed) << file;
+        EXPECT_FALSE(Audio::isPlaying(1));
+    }
+
+    ended.clear();
+    auto ogg = load("tone.ogg", true), mp3 = load("tone.mp3", true);
+    Audio::setVolume(2, 0.25f);
+    Audio::play(ogg, 1, -1, recorder());
+    Audio::play(mp3, 2, -1, recorder());
+    EXPECT_FALSE(Audio::isPlaying(1));
+    EXPECT_TRUE(Audio::isPlaying(2));
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);  // the volume of the channel it now plays on
+    Audio::poll();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].channel, 1);
+    EXPECT_FALSE(ended[0].completed);
+
+    // A whole sound on the stream's channel replaces the stream too.
+    Audio::play(load("long.wav"), 2, 0, recorder());
+    EXPECT_FALSE(Mix_PlayingMusic());
+    Audio::poll();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_FALSE(ended[1].completed);
+    EXPECT_TRUE(Audio::isPlaying(2));
+}
+
+TEST_F(AudioTest, VolumesRoundTripAndReachTheMixer) {
+    const std::vector<std::pair<float, float>> cases = {
+        {0.0f, 0.0f}, {0.25f, 0.25f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {1.7f, 1.0f}, {-0.3f, 0.0f}, {NAN, 0.0f}};
+    for (int channel : {0, 13, 31}) {
+        for (auto [given, stored] : cases) {
+            Audio::setVolume(channel, given);
+            EXPECT_FLOAT_EQ(Audio::volume(channel), stored) << given;
+            EXPECT_EQ(Mix_Volume(channel, -1), std::lround(stored * 128)) << given;
+        }
+    }
+    Audio::setVolume(32, 0.5f);
+    Audio::setVolume(-1, 0.5f);
+    EXPECT_EQ(Audio::volume(32), 0.0f);
+    EXPECT_EQ(Mix_Volume(31, -1), 0);  // still the last value set on it
+}
+
+TEST_F(AudioTest, ReservedChannelsAreSkippedWhenChoosing) {
+    auto sound = load("long.wav");
+    Audio::reserveChannels(4);
+    EXPECT_EQ(Audio::reservedChannels(), 4);
+    EXPECT_EQ(Audio::findFreeChannel(), 4);
+    EXPECT_EQ(Audio::findFreeChannel(0, 3), -1);
+    EXPECT_EQ(Audio::play(sound, 0), 0);  // asked for by number, a reserved channel plays
+    EXPECT_EQ(Audio::play(sound, 4), 4);
+    EXPECT_EQ(Audio::findFreeChannel(), 5);
+    EXPECT_EQ(Audio::play(sound, -1), 5);
+    EXPECT_EQ(Audio::findFreeChannel(10, 8), -1);
+
+    for (int c = 6; c < Audio::kChannels; ++c) ASSERT_EQ(Audio::play(sound, c), c);
+    EXPECT_EQ(Audio::findFreeChannel(), -1);
+    EXPECT_EQ(Audio::play(sound, -1), -1);
+    EXPECT_EQ(Audio::play(sound, 32), -1);
+    Audio::stop(20);
+    EXPECT_EQ(Audio::findFreeChannel(), 20);
+
+    Audio::reserveChannels(0);
+    EXPECT_EQ(Audio::findFreeChannel(), 1);
+    Audio::reserveChannels(40);
+    EXPECT_EQ(Audio::reservedChannels(), Audio::kChannels);
+}
+
+TEST_F(AudioTest, ThrowingCompletionIsReportedAndOthersStillRun) {
+    std::vector<std::string> reported;
+    platform::Runtime::setUnhandledErrorHandler(
+        [&](const std::string& message, const std::string&) { reported.push_back(message); });
+    auto sound = load("long.wav");
+    Audio::play(sound, 8, 0, [](int, bool) { throw std::runtime_error("completion broke"); });
+    Audio::play(sound, 9, 0, [&](int, bool) { reported.push_back("next"); });
+    Audio::stop(8);
+    Audio::stop(9);
+    Audio::poll();
+    EXPECT_EQ(reported, (std::vector<std::string>{"completion broke", "next"}));
+}
+
+TEST_F(AudioTest, WithoutADeviceEverythingAnswersAndEndsAtTheNextPoll) {
+    platform::detail::audioShutdown();
+    ASSERT_FALSE(Audio::hasDevice());
+    auto sound = load("short.wav"), music = load("tone.ogg", true);
+    ASSERT_TRUE(sound);
+    ASSERT_TRUE(music);
+    EXPECT_EQ(load("missing.wav"), nullptr);
+
+    EXPECT_EQ(Audio::play(sound, 10, -1, recorder()), 10);
+    EXPECT_EQ(Audio::play(music, 1, 0, recorder()), 1);
+    EXPECT_TRUE(Audio::isPlaying(10));
+    EXPECT_EQ(Audio::findFreeChannel(10, 10), -1);
+    Audio::setVolume(10, 0.3f);
+    EXPECT_FLOAT_EQ(Audio::volume(10), 0.3f);
+    Audio::poll();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0].channel, 10);
+    EXPECT_TRUE(ended[0].completed);
+    EXPECT_EQ(ended[1].channel, 1);
+    EXPECT_TRUE(ended[1].completed);
+    EXPECT_FALSE(Audio::isPlaying(10));
+
+    // Sounds loaded without a device stay silent once one opens; loading again decodes them.
+    std::string error;
+    ASSERT_TRUE(platform::detail::audioInit(&error)) << error;
+    EXPECT_FLOAT_EQ(Audio::volume(10), 0.3f);
+    EXPECT_EQ(Mix_Volume(10, -1), std::lround(0.3 * 128));
+    testsupport::ConsoleCapture console;
+    EXPECT_EQ(Audio::play(sound, 10), -1);
+    EXPECT_EQ(console.linesWith("Audio error: "), 1);
+    EXPECT_EQ(Audio::play(load("short.wav"), 10), 10);
+}
+
+}  // namespace
