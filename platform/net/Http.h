@@ -27,7 +27,8 @@ public:
                                   const std::string& contentType, HttpCallback onComplete);
     static HttpRequestId post(const std::string& url, const std::string& body,
                               const std::string& contentType, HttpCallback onComplete);
-    // Downloads into a file (written to a temporary name, renamed on success).
+    // Downloads into a file (written to "<file>.part", renamed on success). An answer other than
+    // 2xx fails (ok false, status set) and leaves the file as it was.
     static HttpRequestId download(const std::string& url, const std::string& absoluteFilePath,
                                   HttpCallback onComplete);
     static void cancel(HttpRequestId id);
