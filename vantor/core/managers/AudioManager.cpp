@@ -138,8 +138,8 @@ bool AudioManager::_start(const std::string& id, int channel, const std::optiona
     std::weak_ptr<AudioManager*> self = _self;
     int started = platform::Audio::play(
         entry.handle, _platformChannel(channel), 0,
-        [self, channel, serial, onEnd = std::move(onEnd)](int, bool completed) {
-            if (auto owner = self.lock(); owner && *owner) (*owner)->_ended(channel, serial, completed, onEnd);
+        [self, channel, serial, id, onEnd = std::move(onEnd)](int, bool completed) {
+            if (auto owner = self.lock(); owner && *owner) (*owner)->_ended(channel, serial, id, completed, onEnd);
         });
     if (started < 0) {
         if (auto it = _active.find(channel); it != _active.end() && it->second.serial == serial) _active.erase(it);
@@ -149,13 +149,15 @@ bool AudioManager::_start(const std::string& id, int channel, const std::optiona
     return true;
 }
 
-void AudioManager::_ended(int channel, std::uint64_t serial, bool completed, const std::function<void()>& onEnd) {
+void AudioManager::_ended(int channel, std::uint64_t serial, const std::string& id, bool completed,
+                          const std::function<void()>& onEnd) {
+    // The report can arrive after a later play has taken the channel over; the channel's state
+    // then belongs to that play, but this sound did finish.
     auto it = _active.find(channel);
-    // A later play on the same channel has taken it over: this end is not ours to report.
-    if (it == _active.end() || it->second.serial != serial) return;
-    const std::string soundId = it->second.soundId;
-    _active.erase(it);
-    if (Entry* entry = _entry(soundId); entry && entry->channel == channel) entry->channel.reset();
+    const bool ours = it != _active.end() && it->second.serial == serial;
+    const bool sameSoundPlaysOn = it != _active.end() && !ours && it->second.soundId == id;
+    if (ours) _active.erase(it);
+    if (Entry* entry = _entry(id); entry && entry->channel == channel && !sameSoundPlaysOn) entry->channel.reset();
     if (completed && onEnd) onEnd();
 }
 

@@ -119,7 +119,8 @@ private:
     // Starts `id` on `channel`; `onEnd` runs when it plays to its end.
     bool _start(const std::string& id, int channel, const std::optional<std::string>& category,
                 std::function<void()> onEnd);
-    void _ended(int channel, std::uint64_t serial, bool completed, const std::function<void()>& onEnd);
+    void _ended(int channel, std::uint64_t serial, const std::string& id, bool completed,
+                const std::function<void()>& onEnd);
 
     std::map<std::string, Entry> _sounds;
     std::map<std::string, double> _volumes;
