@@ -346,6 +346,25 @@ TEST_F(AudioManagerTest, StopThenPlayTakesTheNextTrackAndAStoppedTrackStaysStopp
     EXPECT_EQ(audio->currentMusic(), order[0]) << "wraps round to the first track";
 }
 
+TEST_F(AudioManagerTest, StopMusicRightAfterATrackFinishedStartsNoOther) {
+    for (const char* t : {"a.wav", "b.wav"}) writeSound(std::string("game/audio/music/") + t, kShort);
+    audio->setMusicPlaylist(std::vector<std::string>{"a.wav", "b.wav"});
+    audio->playMusicPlaylist();
+    ASSERT_TRUE(audio->currentMusic());
+
+    // The track has finished in the mixer; its end report waits for the frame's poll.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (Audio::isPlaying(0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(Audio::isPlaying(0));
+    audio->stopMusic();
+    Audio::poll();
+
+    EXPECT_FALSE(audio->currentMusic());
+    EXPECT_FALSE(Audio::isPlaying(0));
+    EXPECT_FALSE(Audio::isPlaying(1));
+}
+
 TEST_F(AudioManagerTest, AMissingOrInvalidPlaylistPlaysNothing) {
     const std::pair<const char*, std::optional<Json>> cases[] = {
         {"missing", std::nullopt},

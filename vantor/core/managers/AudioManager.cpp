@@ -224,8 +224,12 @@ void AudioManager::playMusicPlaylist() {
 
     entry->volume = 1;
     entry->category = "music";
-    bool started = _start(name, *channel, std::string("music"), [this, name] {
-        if (_currentMusic == name) _currentMusic.reset();
+    const std::uint64_t play = ++_musicPlay;
+    bool started = _start(name, *channel, std::string("music"), [this, play] {
+        // A track that finished just before stopMusic reports its end afterwards: the music
+        // was stopped, so nothing follows it.
+        if (play != _musicPlay) return;
+        _currentMusic.reset();
         playMusicPlaylist();
     });
     if (started) _currentMusic = name;
@@ -236,6 +240,7 @@ void AudioManager::stopMusic() {
         if (const Entry* entry = getSound(*_currentMusic); entry && entry->channel) stopSound(*entry->channel);
     }
     _currentMusic.reset();
+    ++_musicPlay;
 }
 
 // ---- volumes and mutes ----

@@ -130,6 +130,7 @@ private:
     std::size_t _position = 0;  // 1-based position of the last track started; 0 before the first
     std::optional<std::string> _currentMusic;
     std::uint64_t _nextSerial = 1;
+    std::uint64_t _musicPlay = 0;  // counts track starts and stops
     // End notifications can arrive after the manager is gone (tests make one per case).
     std::shared_ptr<AudioManager*> _self;
 };
