@@ -1,0 +1,71 @@
+#pragma once
+// The one save document, "game.save" in the documents directory. It is built from the exports
+// of the managers and written whole on every progress event, through a temporary file renamed
+// over the old one, so a crash never leaves half a file. At start-up it restores every manager.
+// A save file that cannot be read is kept aside as "game.save.corrupt-<seconds>" before the new
+// game overwrites it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "vantor/core/EventBus.h"
+#include "vantor/core/Manager.h"
+
+namespace vantor {
+
+using Json = nlohmann::json;
+
+class SaveManager : public Manager {
+public:
+    static constexpr const char* kSaveFile = "game.save";
+    static constexpr const char* kCorruptPrefix = "game.save.corrupt-";
+
+    // An empty document.
+    SaveManager() = default;
+    ~SaveManager() override;
+    SaveManager(const SaveManager&) = delete;
+    SaveManager& operator=(const SaveManager&) = delete;
+
+    // Loads the save file (which builds the first scene), then listens for the save triggers.
+    void postInit() override;
+    // "frames" grows by 1.
+    void update(int dt) override;
+    void destroy() override;
+
+    // The flag "gameStarted".
+    [[nodiscard]] bool hasGameStarted() const;
+
+    // Stores every manager's export into the document and writes it. False when the file could
+    // not be written (the document stays, the next trigger tries again).
+    bool save();
+    // The document becomes `data`, or the decoded save file, or an empty one; then each manager
+    // imports its part. Parts of the wrong type are passed as missing.
+    void load(const std::optional<Json>& data = std::nullopt);
+    // A new game: every manager but the settings starts over; "frames" goes on. Then save().
+    void reset();
+
+    // The live document.
+    [[nodiscard]] const Json& get() const { return _document; }
+
+    // What a document's part reads as: missing when absent or of the wrong type; an empty array
+    // where an object belongs reads as an empty object (the same for the objects inside the
+    // inventory and scene parts).
+    [[nodiscard]] static std::optional<Json> part(const Json& document, const std::string& key);
+
+    // Cloud import by save ID and cloud export arrive with the cloud service.
+
+private:
+    bool _event(const Event& event);
+    // Reads "game.save": the document, or none when missing or unreadable (the file is then
+    // kept aside).
+    [[nodiscard]] std::optional<Json> _readSaveFile();
+    void _keepAside(const std::string& reason);
+
+    Json _document = Json::object();
+    bool _listening = false;
+};
+
+}  // namespace vantor

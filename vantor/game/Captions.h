@@ -1,0 +1,57 @@
+#pragma once
+// The spoken lines: one caption at a time across the top of the screen, no queue. A new line
+// replaces the one on screen at once (and skips its fade-in); the same line again is ignored.
+// A line calls its on-complete function only when it has faded out on its own.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/display/Node.h"
+#include "vantor/core/EventBus.h"
+#include "vantor/core/Manager.h"
+
+namespace vantor {
+
+class Caption;
+
+class Captions : public Manager {
+public:
+    static constexpr const char* kPickupPrefix = "|I picked up |";
+    static constexpr const char* kPickupArticle = "|I picked up a |";
+
+    // Creates the captions' group (centred on the screen, over the scene manager's layer);
+    // listens for "input", "scene" and "inventory".
+    Captions();
+    ~Captions() override;
+    Captions(const Captions&) = delete;
+    Captions& operator=(const Captions&) = delete;
+
+    void destroy() override;
+
+    void speak(const std::optional<std::string>& text, std::function<void()> onComplete = {});
+    // Removes the current line at once; its on-complete function is not called.
+    void stopTalking();
+    // From speak until the line has faded out or been removed.
+    [[nodiscard]] bool isTalking() const { return _current != nullptr; }
+    // The text on screen (marks removed), or none.
+    [[nodiscard]] std::optional<std::string> currentText() const;
+    [[nodiscard]] Caption* current() const { return _current.get(); }
+    [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
+
+    // Every "|" removed.
+    [[nodiscard]] static std::string stripMarks(const std::string& text);
+    // "|I picked up |<prefix> <name>." or "|I picked up a |<name>.".
+    [[nodiscard]] static std::string pickupLine(const std::string& name, const std::optional<std::string>& prefix);
+
+private:
+    bool _input(const Event& event);
+    bool _inventory(const Event& event);
+
+    std::shared_ptr<platform::Group> _group;
+    std::unique_ptr<Caption> _current;
+    bool _destroyed = false;
+};
+
+}  // namespace vantor
