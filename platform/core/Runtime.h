@@ -62,7 +62,11 @@ public:
     [[nodiscard]] static std::string stackTrace();
 };
 
-// Console output for the whole program: one line, flushed.
+// Console output for the whole program: one line, flushed (to stderr).
 void log(const std::string& line);
+// Sends console lines to `sink` instead of stderr (tests, the error log); an empty function
+// restores plain console output. Returns the previous sink.
+using LogSink = std::function<void(const std::string& line)>;
+LogSink setLogSink(LogSink sink);
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Image.h"
 #include "platform/storage/Storage.h"
@@ -25,6 +27,12 @@ public:
     // with one console line.
     static bool save(const std::shared_ptr<Node>& node, const std::string& path, Directory dir,
                      const SaveOptions& options);
+    // Saves the last rendered frame of the whole window, letterbox bars included, at its pixel
+    // size. False (with one console line) before the first frame or when the file cannot be written.
+    static bool saveScreen(const std::string& path, Directory dir, Format format = Format::Png);
+    // The last rendered frame as RGBA bytes (straight alpha, top row first); false before the first
+    // frame. For screenshot checks.
+    static bool screenPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 };
 
 }  // namespace platform

@@ -1,0 +1,429 @@
+#include "platform/core/Runtime.h"
+
+#include <SDL.h>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/FrameHooks.h"
+#include "platform/core/Random.h"
+#include "platform/core/WindowBackend.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSdl.h"
+#include "platform/native/Native.h"
+#include "platform/net/Http.h"
+#include "platform/net/HttpBackend.h"
+#include "platform/render/Gl.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/Storage.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+struct FrameListener {
+    FrameListenerId id = 0;
+    std::function<void()> listener;
+};
+
+struct RuntimeState {
+    bool initialised = false;
+    bool quit = false;
+    Options options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool audioOpen = false;
+    std::string temporaryDir;
+
+    std::uint64_t frames = 0;
+    // The virtual clock restarts its arithmetic at every frame-rate change.
+    double baseMs = 0;
+    std::uint64_t baseFrame = 0;
+    std::uint64_t counterStart = 0;
+    double nextFrameMs = 0;
+
+    std::vector<FrameListener> listeners;
+    FrameListenerId nextListener = 1;
+    Runtime::ErrorHandler errorHandler;
+};
+
+RuntimeState& rt() {
+    static RuntimeState s;
+    return s;
+}
+
+LogSink& logSink() {
+    static LogSink sink;
+    return sink;
+}
+
+std::string envOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// An XDG base directory, or the fallback under $HOME; relative XDG values are invalid and ignored.
+std::string xdgDir(const char* variable, const char* homeFallback) {
+    std::string value = envOr(variable);
+    if (!value.empty() && value.front() == '/') return value + "/lidomere";
+    std::string home = envOr("HOME");
+    if (home.empty()) home = "/tmp";
+    return home + "/" + homeFallback + "/lidomere";
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec).string();
+    return exe.parent_path().string();
+}
+
+bool makeDirectories(const std::string& path, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec || !fs::is_directory(path, ec)) {
+        if (error) *error = "File error: cannot create the directory " + path;
+        return false;
+    }
+    return true;
+}
+
+bool setUpStorage(const Options& options, std::string* error) {
+    auto& s = rt();
+    std::string resource = options.resourceDir.empty() ? executableDir() + "/res" : options.resourceDir;
+    std::string documents =
+        options.documentsDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share") : options.documentsDir;
+    std::string caches = xdgDir("XDG_CACHE_HOME", ".cache");
+    if (!makeDirectories(documents, error) || !makeDirectories(caches, error)) return false;
+    // mkdtemp gives a fresh folder nobody else can have prepared for us.
+    char templ[] = "/tmp/lidomere-XXXXXX";
+    if (!::mkdtemp(templ)) {
+        if (error) *error = "File error: cannot create a temporary directory under /tmp";
+        return false;
+    }
+    s.temporaryDir = templ;
+    Storage::setDirectory(Directory::Resource, fs::absolute(resource).lexically_normal().string());
+    Storage::setDirectory(Directory::Documents, fs::absolute(documents).lexically_normal().string());
+    Storage::setDirectory(Directory::Temporary, s.temporaryDir);
+    Storage::setDirectory(Directory::Caches, fs::absolute(caches).lexically_normal().string());
+    return true;
+}
+
+double realMs() {
+    auto& s = rt();
+    auto ticks = SDL_GetPerformanceCounter() - s.counterStart;
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+}
+
+void closeWindow() {
+    auto& s = rt();
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.context = nullptr;
+    s.window = nullptr;
+    detail::windowDetach();
+}
+
+void pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            Runtime::quit();
+            continue;
+        }
+        if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                Runtime::quit();
+                continue;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED) {
+                detail::windowRefresh();
+                continue;
+            }
+        }
+        detail::runGuarded([&event] { detail::handleSdlEvent(event); });
+    }
+}
+
+void runFrameListeners() {
+    auto& s = rt();
+    std::vector<FrameListenerId> ids;
+    ids.reserve(s.listeners.size());
+    for (const auto& l : s.listeners) ids.push_back(l.id);
+    for (FrameListenerId id : ids) {
+        // Copied so a listener that removes itself keeps running to its end.
+        std::function<void()> listener;
+        for (const auto& l : s.listeners)
+            if (l.id == id) listener = l.listener;
+        if (listener) detail::runGuarded(listener);
+    }
+}
+
+void waitForNextFrame() {
+    auto& s = rt();
+    double frameMs = 1000.0 / s.options.fps;
+    double now = realMs();
+    if (s.nextFrameMs <= 0 || now - s.nextFrameMs > frameMs) s.nextFrameMs = now;  // fell behind
+    s.nextFrameMs += frameMs;
+    double wait = s.nextFrameMs - now;
+    if (wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
+}
+
+}  // namespace
+
+void log(const std::string& line) {
+    if (logSink()) {
+        logSink()(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+LogSink setLogSink(LogSink sink) {
+    LogSink previous = std::move(logSink());
+    logSink() = std::move(sink);
+    return previous;
+}
+
+bool Runtime::init(const Options& options, std::string* error) {
+    auto& s = rt();
+    if (s.initialised) {
+        fail(error, "The platform runtime is already running");
+        return false;
+    }
+    s.options = options;
+    if (s.options.fps != 30 && s.options.fps != 60) s.options.fps = 60;
+    s.quit = false;
+    s.frames = 0;
+    s.baseMs = 0;
+    s.baseFrame = 0;
+    s.nextFrameMs = 0;
+
+    if (!setUpStorage(s.options, error)) return false;
+    Native::setProfile(s.options.device);
+    Random::seed(s.options.seed ? *s.options.seed
+                                : static_cast<std::uint64_t>(std::time(nullptr)) ^
+                                      (static_cast<std::uint64_t>(::getpid()) << 32));
+
+    if (s.options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::string why = SDL_GetError();
+        fail(error, s.options.headless
+                        ? "Could not start the offscreen video driver: " + why
+                        : "No display available: " + why + ". Run with --headless to render offscreen.");
+        SDL_Quit();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!s.options.headless && driver && std::string(driver) == "offscreen") {
+        // An inherited SDL_VIDEODRIVER would otherwise open an invisible window and look hung.
+        fail(error,
+             "No display available: the offscreen video driver was selected. Run with --headless to "
+             "render offscreen.");
+        SDL_Quit();
+        return false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | (s.options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+    s.window =
+        SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, s.options.windowWidth), std::max(1, s.options.windowHeight), flags);
+    if (!s.window) {
+        fail(error, std::string("Could not open the window: ") + SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        fail(error, std::string("Could not create an OpenGL 3.3 core context: ") + SDL_GetError());
+        closeWindow();
+        SDL_Quit();
+        return false;
+    }
+    SDL_GL_MakeCurrent(s.window, s.context);
+    SDL_GL_SetSwapInterval(s.options.headless ? 0 : 1);
+    detail::windowAttach(s.window, s.options.headless, s.options.windowWidth, s.options.windowHeight);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Native::setRendererName(renderer ? renderer : "");
+
+    std::string renderError;
+    if (!detail::rendererInit(s.options.headless, &renderError)) {
+        fail(error, "The graphics driver cannot run the renderer: " + renderError);
+        closeWindow();
+        SDL_Quit();
+        return false;
+    }
+
+    s.audioOpen = false;
+    if (s.options.audio) {
+        std::string audioError;
+        s.audioOpen = detail::audioInit(&audioError);
+        if (!s.audioOpen)
+            log("Audio error: " + (audioError.empty() ? std::string("no audio device") : audioError));
+    }
+    s.counterStart = SDL_GetPerformanceCounter();
+    s.initialised = true;
+    return true;
+}
+
+void Runtime::shutdown() {
+    auto& s = rt();
+    if (!s.initialised) return;
+    detail::clearTimersAndTweens();
+    s.listeners.clear();
+    if (s.audioOpen) detail::audioShutdown();
+    s.audioOpen = false;
+    detail::httpShutdown();
+    detail::rendererShutdown();
+    closeWindow();
+    SDL_Quit();
+    if (!s.temporaryDir.empty()) {
+        std::error_code ec;
+        fs::remove_all(s.temporaryDir, ec);
+        s.temporaryDir.clear();
+    }
+    s.initialised = false;
+}
+
+bool Runtime::isInitialised() {
+    return rt().initialised;
+}
+const Options& Runtime::options() {
+    return rt().options;
+}
+
+void Runtime::run() {
+    while (rt().initialised && !rt().quit) step();
+}
+
+void Runtime::step() {
+    auto& s = rt();
+    if (!s.initialised) return;
+    ++s.frames;
+    double now = nowMs();
+    pollEvents();
+    detail::runGuarded([] { Input::pump(); });
+    detail::runDueTimers(now);
+    detail::runTweens(now);
+    detail::runGuarded([] { Audio::poll(); });
+    detail::runGuarded([] { Http::poll(); });
+    runFrameListeners();
+    detail::renderStage();
+    detail::presentFrame();
+    if (!s.options.headless) waitForNextFrame();
+}
+
+void Runtime::quit() {
+    rt().quit = true;
+}
+bool Runtime::quitRequested() {
+    return rt().quit;
+}
+
+FrameListenerId Runtime::addFrameListener(std::function<void()> listener) {
+    auto& s = rt();
+    FrameListenerId id = s.nextListener++;
+    s.listeners.push_back(FrameListener{id, std::move(listener)});
+    return id;
+}
+
+void Runtime::removeFrameListener(FrameListenerId id) {
+    std::erase_if(rt().listeners, [id](const FrameListener& l) { return l.id == id; });
+}
+
+double Runtime::nowMs() {
+    const auto& s = rt();
+    if (!s.initialised) return 0;
+    if (s.options.headless)
+        return s.baseMs + static_cast<double>(s.frames - s.baseFrame) * 1000.0 / s.options.fps;
+    return realMs();
+}
+
+std::uint64_t Runtime::frameCount() {
+    return rt().frames;
+}
+int Runtime::fps() {
+    return rt().options.fps;
+}
+
+void Runtime::setFps(int fps) {
+    if (fps != 30 && fps != 60) return;
+    auto& s = rt();
+    if (s.initialised) {
+        s.baseMs = nowMs();
+        s.baseFrame = s.frames;
+    }
+    s.options.fps = fps;
+    s.nextFrameMs = 0;
+}
+
+void Runtime::setUnhandledErrorHandler(ErrorHandler handler) {
+    rt().errorHandler = std::move(handler);
+}
+
+void Runtime::reportUnhandled(const std::string& message, const std::string& stackTrace) {
+    auto handler = rt().errorHandler;
+    if (handler) {
+        try {
+            handler(message, stackTrace);
+            return;
+        } catch (...) {
+            log("Unhandled error: the error handler itself failed");
+        }
+    }
+    log("Unhandled error: " + message);
+    if (!stackTrace.empty()) log(stackTrace);
+}
+
+std::string Runtime::stackTrace() {
+    void* frames[48];
+    int count = ::backtrace(frames, 48);
+    char** symbols = ::backtrace_symbols(frames, count);
+    std::string out;
+    // Frame 0 is this function.
+    for (int i = 1; i < count; ++i) {
+        std::string line = symbols ? symbols[i] : "?";
+        // "module(mangled+0x1f) [0x...]": demangle the name part where there is one.
+        auto open = line.find('('), plus = line.find('+', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+            std::string mangled = line.substr(open + 1, plus - open - 1);
+            int status = 0;
+            char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+            if (status == 0 && demangled) line = line.substr(0, open + 1) + demangled + line.substr(plus);
+            std::free(demangled);
+        }
+        if (!out.empty()) out += '\n';
+        out += line;
+    }
+    std::free(symbols);
+    return out;
+}
+
+}  // namespace platform

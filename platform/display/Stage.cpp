@@ -1,0 +1,24 @@
+#include "platform/display/Node.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+const std::shared_ptr<Group>& Stage::root() {
+    static const std::shared_ptr<Group> root = Group::create();
+    return root;
+}
+
+void Stage::setClearColour(Colour c) {
+    detail::setStageClearColour(c);
+}
+
+Stage::FrameStats Stage::lastFrameStats() {
+    const auto& c = detail::lastFrameCounters();
+    return FrameStats{c.drawCalls, c.textRasterisations, c.textureUploads, c.nodesDrawn};
+}
+
+void Stage::render() {
+    detail::renderStage();
+}
+
+}  // namespace platform

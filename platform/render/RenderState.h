@@ -1,0 +1,45 @@
+#pragma once
+// What the renderer keeps per node: its resolved kind, rasterised text, a shape's fill image,
+// a polygon's triangles and a snapshot's framebuffer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Node.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+namespace detail {
+class RenderTarget;
+
+enum class NodeKind { Unknown, Group, Rect, Circle, Polygon, Line, Image, Sprite, Text, Snapshot, Other };
+
+// The node's kind, found once and remembered.
+[[nodiscard]] NodeKind kindOf(const Node& node);
+}  // namespace detail
+
+struct Node::RenderState {
+    RenderState();
+    ~RenderState();
+
+    detail::NodeKind kind = detail::NodeKind::Unknown;
+
+    std::shared_ptr<Texture> text;  // TextNode raster (white, tinted when drawn)
+
+    std::string fillImagePath;  // the Paint image the texture below was loaded for
+    std::shared_ptr<Texture> fillImage;
+    bool fillImageFailed = false;
+
+    std::vector<Point> triangles;  // PolygonNode fill, centred local coordinates
+    bool trianglesReady = false;
+
+    std::unique_ptr<detail::RenderTarget> target;  // SnapshotNode contents
+    bool rendering = false;                        // guards against a snapshot drawn inside itself
+
+    // Set on a snapshot's inner group: the snapshot that shows it.
+    const Node* snapshotOwner = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,788 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Window.h"
+#include "platform/core/WindowBackend.h"
+#include "platform/display/Image.h"
+#include "platform/display/Shapes.h"
+#include "platform/display/Snapshot.h"
+#include "platform/display/Text.h"
+#include "platform/render/EffectRegistry.h"
+#include "platform/render/Gl.h"
+#include "platform/render/ImageLoader.h"
+#include "platform/render/RenderState.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/Triangulator.h"
+
+namespace platform::detail {
+
+extern bool g_glAlive;
+extern unsigned g_glGeneration;
+
+RenderCounters& renderCounters() {
+    static RenderCounters c;
+    return c;
+}
+
+namespace {
+
+struct Vertex {
+    float px, py;  // target pixels
+    float lx, ly;  // local shape coordinates
+    float hw, hh, radius, stroke;
+    Colour a, b, s;  // fill A, fill B, stroke (straight alpha)
+    float u, v;
+    float mode, gradient;
+};
+static_assert(sizeof(Vertex) == 24 * sizeof(float));
+
+enum Mode : int { kFlat = 0, kTextured = 1, kShape = 2, kShapeTextured = 3 };
+
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+struct MaskBinding {
+    GLuint texture = 0;
+    float row0[3] = {0, 0, -1}, row1[3] = {0, 0, -1};
+};
+
+struct Target {
+    GLuint fbo = 0;
+    int width = 0, height = 0;
+    std::vector<MaskBinding> masks;
+};
+
+struct RendererState {
+    bool ready = false;
+    bool headless = false;
+    ShaderProgram main, blur;
+    GLuint vao = 0, vbo = 0, ibo = 0, white = 0;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    GLuint batchTexture = 0;
+    std::vector<Target> targets;
+    RenderTarget screen;
+    std::vector<std::unique_ptr<RenderTarget>> temps;
+    Colour clear{0, 0, 0, 1};
+    RenderCounters last;
+    bool warnedMaskDepth = false;
+};
+
+RendererState& R() {
+    static RendererState s;
+    return s;
+}
+
+Colour withAlpha(Colour c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+void bindVertexLayout() {
+    auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto attrib = [stride](GLuint index, GLint size, std::size_t offset) {
+        glCheck(glEnableVertexAttribArray(index));
+        glCheck(glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(offset)));
+    };
+    attrib(0, 2, offsetof(Vertex, px));
+    attrib(1, 2, offsetof(Vertex, lx));
+    attrib(2, 4, offsetof(Vertex, hw));
+    attrib(3, 4, offsetof(Vertex, a));
+    attrib(4, 4, offsetof(Vertex, b));
+    attrib(5, 4, offsetof(Vertex, s));
+    attrib(6, 2, offsetof(Vertex, u));
+    attrib(7, 2, offsetof(Vertex, mode));
+}
+
+void setCommonUniforms(ShaderProgram& program) {
+    auto& r = R();
+    const Target& t = r.targets.back();
+    glCheck(glUniform2f(program.uniform("u_targetSize"), static_cast<float>(t.width),
+                        static_cast<float>(t.height)));
+    glCheck(glUniform1i(program.uniform("u_texture"), 0));
+    glCheck(glUniform1i(program.uniform("u_mask0"), 1));
+    glCheck(glUniform1i(program.uniform("u_mask1"), 2));
+    int count = static_cast<int>(std::min<std::size_t>(t.masks.size(), 2));
+    glCheck(glUniform1i(program.uniform("u_maskCount"), count));
+    // The innermost masks are the last ones pushed.
+    for (int i = 0; i < count; ++i) {
+        const MaskBinding& m = t.masks[t.masks.size() - 1 - static_cast<std::size_t>(i)];
+        glCheck(glActiveTexture(GL_TEXTURE1 + static_cast<GLenum>(i)));
+        glCheck(glBindTexture(GL_TEXTURE_2D, m.texture));
+        glCheck(glUniform3fv(program.uniform(i == 0 ? "u_mask0Row0" : "u_mask1Row0"), 1, m.row0));
+        glCheck(glUniform3fv(program.uniform(i == 0 ? "u_mask0Row1" : "u_mask1Row1"), 1, m.row1));
+    }
+    glCheck(glActiveTexture(GL_TEXTURE0));
+}
+
+void submit(ShaderProgram& program, GLuint texture) {
+    auto& r = R();
+    if (r.indices.empty()) return;
+    program.use();
+    setCommonUniforms(program);
+    glCheck(glActiveTexture(GL_TEXTURE0));
+    glCheck(glBindTexture(GL_TEXTURE_2D, texture ? texture : r.white));
+    glCheck(glBindVertexArray(r.vao));
+    glCheck(glBindBuffer(GL_ARRAY_BUFFER, r.vbo));
+    glCheck(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.vertices.size() * sizeof(Vertex)),
+                         r.vertices.data(), GL_STREAM_DRAW));
+    glCheck(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ibo));
+    glCheck(glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(r.indices.size() * sizeof(std::uint32_t)), r.indices.data(),
+                         GL_STREAM_DRAW));
+    glCheck(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indices.size()), GL_UNSIGNED_INT, nullptr));
+    renderCounters().drawCalls++;
+    r.vertices.clear();
+    r.indices.clear();
+}
+
+void flush() {
+    auto& r = R();
+    submit(r.main, r.batchTexture);
+    r.batchTexture = 0;
+}
+
+void appendQuad(const Vertex (&q)[4]) {
+    auto& r = R();
+    auto base = static_cast<std::uint32_t>(r.vertices.size());
+    r.vertices.insert(r.vertices.end(), q, q + 4);
+    r.indices.insert(r.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Painter's order is kept: a draw joins the open batch unless it needs another texture.
+void useTexture(GLuint texture) {
+    auto& r = R();
+    if (texture == 0) return;
+    if (r.batchTexture != 0 && r.batchTexture != texture) flush();
+    r.batchTexture = texture;
+}
+
+void bindTarget(const Target& t) {
+    glCheck(glBindFramebuffer(GL_FRAMEBUFFER, t.fbo));
+    glCheck(glViewport(0, 0, t.width, t.height));
+}
+
+void beginTarget(GLuint fbo, int width, int height, Colour clear) {
+    flush();
+    auto& r = R();
+    r.targets.push_back(Target{fbo, width, height, {}});
+    bindTarget(r.targets.back());
+    glCheck(glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a));
+    glCheck(glClear(GL_COLOR_BUFFER_BIT));
+}
+
+void endTarget() {
+    flush();
+    auto& r = R();
+    r.targets.pop_back();
+    if (!r.targets.empty()) bindTarget(r.targets.back());
+}
+
+RenderTarget* tempTarget(int width, int height) {
+    auto& r = R();
+    for (auto& t : r.temps)
+        if (t->isValid() && t->width() == width && t->height() == height) return t.get();
+    // A handful of sizes is the usual working set; drop the oldest beyond that.
+    if (r.temps.size() >= 6) r.temps.erase(r.temps.begin());
+    auto t = std::make_unique<RenderTarget>();
+    if (!t->ensureSize(width, height)) return nullptr;
+    r.temps.push_back(std::move(t));
+    return r.temps.back().get();
+}
+
+// ---- vertices ------------------------------------------------------------------------------
+
+Vertex vertexAt(const Affine& m, float lx, float ly) {
+    Vertex v{};
+    Point p = m.apply(lx, ly);
+    v.px = p.x;
+    v.py = p.y;
+    v.lx = lx;
+    v.ly = ly;
+    return v;
+}
+
+float gradientAt(GradientDirection direction, float tx, float ty) {
+    switch (direction) {
+        case GradientDirection::Down:
+            return ty;
+        case GradientDirection::Up:
+            return 1 - ty;
+        case GradientDirection::Right:
+            return tx;
+        case GradientDirection::Left:
+            return 1 - tx;
+    }
+    return ty;
+}
+
+struct ShapeFill {
+    Colour a{0, 0, 0, 0}, b{0, 0, 0, 0};
+    GradientDirection direction = GradientDirection::Down;
+    GLuint texture = 0;
+};
+
+// A rounded box of half size (hw, hh) centred on the local origin of `m`, with an
+// anti-aliased edge and an optional stroke centred on the outline.
+void emitShape(const Affine& m, float hw, float hh, float radius, float stroke, const ShapeFill& fill,
+               Colour strokeColour) {
+    if (hw <= 0 && hh <= 0) return;
+    float sx = std::max(m.scaleX(), 1e-4f), sy = std::max(m.scaleY(), 1e-4f);
+    float mx = stroke / 2 + 1.5f / sx, my = stroke / 2 + 1.5f / sy;
+    const float xs[4] = {-hw - mx, hw + mx, hw + mx, -hw - mx};
+    const float ys[4] = {-hh - my, -hh - my, hh + my, hh + my};
+    Vertex q[4];
+    for (int i = 0; i < 4; ++i) {
+        Vertex v = vertexAt(m, xs[i], ys[i]);
+        v.hw = hw;
+        v.hh = hh;
+        v.radius = radius;
+        v.stroke = stroke;
+        float tx = hw > 0 ? (xs[i] + hw) / (2 * hw) : 0.5f, ty = hh > 0 ? (ys[i] + hh) / (2 * hh) : 0.5f;
+        v.u = tx;
+        v.v = ty;
+        v.a = fill.a;
+        v.b = fill.b;
+        v.s = strokeColour;
+        v.mode = fill.texture ? kShapeTextured : kShape;
+        v.gradient = gradientAt(fill.direction, tx, ty);
+        q[i] = v;
+    }
+    useTexture(fill.texture);
+    appendQuad(q);
+}
+
+// A round-capped segment as a rounded box turned along it.
+void emitSegment(const Affine& m, Point p0, Point p1, float width, Colour colour) {
+    float dx = p1.x - p0.x, dy = p1.y - p0.y, length = std::sqrt(dx * dx + dy * dy);
+    float ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0;
+    Affine frame{ux, uy, -uy, ux, (p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
+    ShapeFill fill;
+    fill.a = fill.b = colour;
+    emitShape(m * frame, length / 2 + width / 2, width / 2, width / 2, 0, fill, Colour{0, 0, 0, 0});
+}
+
+void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Colour tint, GLuint texture) {
+    const float xs[4] = {-hw, hw, hw, -hw}, ys[4] = {-hh, -hh, hh, hh};
+    const float us[4] = {uv.u0, uv.u1, uv.u1, uv.u0}, vs[4] = {uv.v0, uv.v0, uv.v1, uv.v1};
+    Vertex q[4];
+    for (int i = 0; i < 4; ++i) {
+        Vertex v = vertexAt(m, xs[i], ys[i]);
+        v.u = us[i];
+        v.v = vs[i];
+        v.a = v.b = tint;
+        v.mode = kTextured;
+        q[i] = v;
+    }
+    useTexture(texture);
+    appendQuad(q);
+}
+
+// ---- effects -------------------------------------------------------------------------------
+
+// One quad for an effect program: uv runs 0..1 across the node; a corner radius makes the
+// program cut the rounded outline.
+void effectQuad(const Affine& m, float hw, float hh, float radius, Colour tint, Vertex (&q)[4]) {
+    float mx = 0, my = 0;
+    if (radius > 0) {
+        mx = 1.5f / std::max(m.scaleX(), 1e-4f);
+        my = 1.5f / std::max(m.scaleY(), 1e-4f);
+    }
+    const float xs[4] = {-hw - mx, hw + mx, hw + mx, -hw - mx},
+                ys[4] = {-hh - my, -hh - my, hh + my, hh + my};
+    for (int i = 0; i < 4; ++i) {
+        Vertex v = vertexAt(m, xs[i], ys[i]);
+        v.u = (xs[i] + hw) / (2 * hw);
+        v.v = (ys[i] + hh) / (2 * hh);
+        v.hw = hw;
+        v.hh = hh;
+        v.radius = radius;
+        v.a = v.b = tint;
+        v.mode = radius > 0 ? kShape : kTextured;
+        q[i] = v;
+    }
+}
+
+void drawBlur(EffectDefinition& effect, Node& node, const Affine& m, Texture& texture, const UvRect& uv,
+              float hw, float hh, float radius, Colour tint) {
+    auto& r = R();
+    int rw = std::max(1, static_cast<int>(std::lround((uv.u1 - uv.u0) * static_cast<float>(texture.width))));
+    int rh = std::max(1, static_cast<int>(std::lround((uv.v1 - uv.v0) * static_cast<float>(texture.height))));
+    RenderTarget* temp = tempTarget(rw, rh);
+    if (!temp || !r.blur.isValid()) return;
+    float texel[2] = {1.0f / static_cast<float>(rw), 1.0f / static_cast<float>(rh)};
+
+    // Horizontal pass into a scratch target of the source's own size.
+    beginTarget(temp->framebuffer(), rw, rh, Colour{0, 0, 0, 0});
+    {
+        Vertex q[4];
+        effectQuad(Affine::translate(static_cast<float>(rw) / 2, static_cast<float>(rh) / 2),
+                   static_cast<float>(rw) / 2, static_cast<float>(rh) / 2, 0, Colour{1, 1, 1, 1}, q);
+        appendQuad(q);
+        r.blur.use();
+        glCheck(glUniform4f(r.blur.uniform("u_uvRect"), uv.u0, uv.v0, uv.u1, uv.v1));
+        glCheck(glUniform2fv(r.blur.uniform("u_texel"), 1, texel));
+        glCheck(glUniform2f(r.blur.uniform("u_direction"), 1, 0));
+        glCheck(glUniform1f(r.blur.uniform("u_radius"), node.effectParam("horizontal.blurSize")));
+        glCheck(glUniform1f(r.blur.uniform("u_sigma"), node.effectParam("horizontal.sigma")));
+        submit(r.blur, texture.id);
+    }
+    endTarget();
+
+    Vertex q[4];
+    effectQuad(m, hw, hh, radius, tint, q);
+    appendQuad(q);
+    r.blur.use();
+    glCheck(glUniform4f(r.blur.uniform("u_uvRect"), 0, 0, 1, 1));
+    glCheck(glUniform2fv(r.blur.uniform("u_texel"), 1, texel));
+    glCheck(glUniform2f(r.blur.uniform("u_direction"), 0, 1));
+    glCheck(glUniform1f(r.blur.uniform("u_radius"), node.effectParam("vertical.blurSize")));
+    glCheck(glUniform1f(r.blur.uniform("u_sigma"), node.effectParam("vertical.sigma")));
+    submit(r.blur, temp->texture()->id);
+    (void)effect;
+}
+
+// False when the effect cannot be drawn (the caller then draws the node plainly).
+bool drawWithEffect(EffectDefinition& effect, Node& node, const Affine& m, Texture& texture, const UvRect& uv,
+                    float hw, float hh, float radius, Colour tint) {
+    if (hw <= 0 || hh <= 0) return true;
+    flush();
+    if (effect.kind == EffectDefinition::Kind::Blur) {
+        glSetActivity("drawing a blurred node");
+        drawBlur(effect, node, m, texture, uv, hw, hh, radius, tint);
+        glSetActivity("rendering");
+        return true;
+    }
+    ShaderProgram* program = effectProgram(effect);
+    if (!program) return false;
+    glSetActivity("drawing a node with a custom effect");
+    float rw = std::max(1.0f, (uv.u1 - uv.u0) * static_cast<float>(texture.width));
+    float rh = std::max(1.0f, (uv.v1 - uv.v0) * static_cast<float>(texture.height));
+    float params[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < std::min<std::size_t>(4, effect.params.size()); ++i)
+        params[i] = effectParamValue(effect, node, i);
+    Vertex q[4];
+    effectQuad(m, hw, hh, radius, tint, q);
+    appendQuad(q);
+    program->use();
+    glCheck(glUniform4f(program->uniform("u_uvRect"), uv.u0, uv.v0, uv.u1, uv.v1));
+    glCheck(glUniform2f(program->uniform("u_texel"), 1.0f / rw, 1.0f / rh));
+    glCheck(glUniform1f(program->uniform("u_time"), static_cast<float>(Runtime::nowMs() / 1000.0)));
+    glCheck(glUniform4fv(program->uniform("u_params"), 1, params));
+    submit(*program, texture.id);
+    glSetActivity("rendering");
+    return true;
+}
+
+EffectDefinition* effectOf(const Node& node) {
+    if (node.effect().empty()) return nullptr;
+    return findEffect(node.effect());
+}
+
+Colour tintOf(const Node& node) {
+    return node.fill.kind == Paint::Kind::Colour ? node.fill.colour : Colour{1, 1, 1, 1};
+}
+
+// ---- nodes ---------------------------------------------------------------------------------
+
+void drawNode(Node& node, const Affine& parent, float parentAlpha);
+
+void drawTextured(Node& node, Affine m, float alpha, Texture& texture, const UvRect& uv, float hw, float hh,
+                  bool snap) {
+    if (!texture.ensureUploaded()) return;
+    Colour tint = withAlpha(tintOf(node), alpha);
+    if (auto* effect = effectOf(node)) {
+        if (drawWithEffect(*effect, node, m, texture, uv, hw, hh, 0, tint)) return;
+    }
+    if (snap && std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f) {
+        // Text drawn 1:1 lands on whole pixels so it stays crisp.
+        float pw = (uv.u1 - uv.u0) * static_cast<float>(texture.width);
+        float ph = (uv.v1 - uv.v0) * static_cast<float>(texture.height);
+        if (std::fabs(m.a * 2 * hw - pw) < 0.5f && std::fabs(m.d * 2 * hh - ph) < 0.5f) {
+            Point corner = m.apply(-hw, -hh);
+            m.tx += std::round(corner.x) - corner.x;
+            m.ty += std::round(corner.y) - corner.y;
+        }
+    }
+    emitTexturedQuad(m, hw, hh, uv, tint, texture.id);
+}
+
+std::shared_ptr<Texture> fillImageOf(Node& node) {
+    auto* state = node.renderState();
+    if (state->fillImagePath != node.fill.imagePath) {
+        state->fillImagePath = node.fill.imagePath;
+        state->fillImage = loadImage(node.fill.imagePath, Directory::Resource);
+        state->fillImageFailed = !state->fillImage;
+    }
+    return state->fillImage;
+}
+
+ShapeFill shapeFillOf(Node& node, float alpha, std::shared_ptr<Texture>* image) {
+    ShapeFill fill;
+    switch (node.fill.kind) {
+        case Paint::Kind::None:
+            break;
+        case Paint::Kind::Colour:
+            fill.a = fill.b = withAlpha(node.fill.colour, alpha);
+            break;
+        case Paint::Kind::Gradient:
+            fill.a = withAlpha(node.fill.from, alpha);
+            fill.b = withAlpha(node.fill.to, alpha);
+            fill.direction = node.fill.direction;
+            break;
+        case Paint::Kind::Image: {
+            auto texture = fillImageOf(node);
+            if (texture && texture->ensureUploaded()) {
+                fill.a = fill.b = withAlpha(node.fill.colour, alpha);
+                fill.texture = texture->id;
+                if (image) *image = texture;
+            }
+            break;
+        }
+    }
+    return fill;
+}
+
+void drawBox(Node& node, const Affine& m, float alpha, float hw, float hh, float radius) {
+    std::shared_ptr<Texture> image;
+    ShapeFill fill = shapeFillOf(node, alpha, &image);
+    Colour stroke = withAlpha(node.strokeColour, alpha);
+    float strokeWidth = std::max(0.0f, node.strokeWidth);
+    if (image) {
+        if (auto* effect = effectOf(node)) {
+            if (drawWithEffect(*effect, node, m, *image, UvRect{}, hw, hh, radius, fill.a)) {
+                if (strokeWidth > 0) emitShape(m, hw, hh, radius, strokeWidth, ShapeFill{}, stroke);
+                return;
+            }
+        }
+    }
+    emitShape(m, hw, hh, radius, strokeWidth, fill, stroke);
+}
+
+void drawPolygon(PolygonNode& node, const Affine& m, float alpha) {
+    const auto& vertices = node.vertices();
+    if (vertices.size() < 2) return;
+    float xMin = vertices[0].x, xMax = xMin, yMin = vertices[0].y, yMax = yMin;
+    for (const auto& p : vertices) {
+        xMin = std::min(xMin, p.x);
+        xMax = std::max(xMax, p.x);
+        yMin = std::min(yMin, p.y);
+        yMax = std::max(yMax, p.y);
+    }
+    float cx = (xMin + xMax) / 2, cy = (yMin + yMax) / 2, w = xMax - xMin, h = yMax - yMin;
+    auto* state = node.renderState();
+    if (!state->trianglesReady) {
+        std::vector<Point> centred;
+        centred.reserve(vertices.size());
+        for (const auto& p : vertices) centred.push_back(Point{p.x - cx, p.y - cy});
+        state->triangles = triangulate(centred);
+        state->trianglesReady = true;
+    }
+    ShapeFill fill = shapeFillOf(node, alpha, nullptr);
+    if (!state->triangles.empty() && (fill.a.a > 0 || fill.b.a > 0)) {
+        useTexture(fill.texture);
+        auto& r = R();
+        for (const auto& p : state->triangles) {
+            Vertex v = vertexAt(m, p.x, p.y);
+            float tx = w > 0 ? (p.x + w / 2) / w : 0.5f, ty = h > 0 ? (p.y + h / 2) / h : 0.5f;
+            float g = std::clamp(gradientAt(fill.direction, tx, ty), 0.0f, 1.0f);
+            v.u = tx;
+            v.v = ty;
+            Colour c{fill.a.r + (fill.b.r - fill.a.r) * g, fill.a.g + (fill.b.g - fill.a.g) * g,
+                     fill.a.b + (fill.b.b - fill.a.b) * g, fill.a.a + (fill.b.a - fill.a.a) * g};
+            v.a = v.b = c;
+            v.mode = fill.texture ? kTextured : kFlat;
+            r.indices.push_back(static_cast<std::uint32_t>(r.vertices.size()));
+            r.vertices.push_back(v);
+        }
+    }
+    if (node.strokeWidth > 0) {
+        Colour stroke = withAlpha(node.strokeColour, alpha);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const Point& a = vertices[i];
+            const Point& b = vertices[(i + 1) % vertices.size()];
+            emitSegment(m, Point{a.x - cx, a.y - cy}, Point{b.x - cx, b.y - cy}, node.strokeWidth, stroke);
+        }
+    }
+}
+
+void drawLine(LineNode& node, const Affine& m, float alpha) {
+    const auto& points = node.points();
+    if (points.empty() || node.strokeWidth <= 0) return;
+    Colour colour = withAlpha(node.strokeColour, alpha);
+    if (points.size() == 1) {
+        emitSegment(m, points[0], points[0], node.strokeWidth, colour);
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        emitSegment(m, points[i], points[i + 1], node.strokeWidth, colour);
+}
+
+void drawSprite(SpriteNode& node, const Affine& m, float alpha) {
+    const auto& texture = node.texture();
+    if (!texture || node.frameWidth() <= 0 || node.frameHeight() <= 0) return;
+    float fw = static_cast<float>(node.frameWidth()) * texture->density;
+    float fh = static_cast<float>(node.frameHeight()) * texture->density;
+    int columns = std::max(1, static_cast<int>(static_cast<float>(texture->width) / fw + 1e-3f));
+    int frame = std::clamp(node.frame(), 0, std::max(0, node.frameCount() - 1));
+    float x0 = static_cast<float>(frame % columns) * fw, y0 = static_cast<float>(frame / columns) * fh;
+    UvRect uv{x0 / static_cast<float>(texture->width), y0 / static_cast<float>(texture->height),
+              (x0 + fw) / static_cast<float>(texture->width),
+              (y0 + fh) / static_cast<float>(texture->height)};
+    drawTextured(node, m, alpha, *texture, uv, node.w / 2, node.h / 2, false);
+}
+
+void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
+    if (node.w <= 0 || node.h <= 0) return;
+    auto* state = node.renderState();
+    if (state->rendering) return;
+    float scale = Window::contentScale();
+    int pw = std::max(1, static_cast<int>(std::ceil(node.w * scale - 0.01f)));
+    int ph = std::max(1, static_cast<int>(std::ceil(node.h * scale - 0.01f)));
+    if (!state->target) state->target = std::make_unique<RenderTarget>();
+    RenderTarget& target = *state->target;
+    bool stale = !target.isValid() || target.width() != pw || target.height() != ph;
+    auto* effect = effectOf(node);
+    if (stale || node.isInvalid() || (effect && effect->timeDependent)) {
+        if (!target.ensureSize(pw, ph)) return;
+        state->rendering = true;
+        beginTarget(target.framebuffer(), pw, ph, node.clearColour);
+        Affine toPixels = Affine::scale(static_cast<float>(pw) / node.w, static_cast<float>(ph) / node.h) *
+                          Affine::translate(node.w / 2, node.h / 2);
+        drawNode(*node.group(), toPixels, 1);
+        endTarget();
+        state->rendering = false;
+        node.markDrawn();
+    }
+    drawTextured(node, m, alpha, *target.texture(), UvRect{}, node.w / 2, node.h / 2, false);
+}
+
+bool pushMask(Node& node, const Affine& m) {
+    const auto& mask = node.mask();
+    if (!mask) return false;
+    auto& r = R();
+    flush();
+    MaskBinding binding;
+    const auto& texture = mask->texture();
+    float sw = mask->width() * node.maskScaleX, sh = mask->height() * node.maskScaleY;
+    if (texture && texture->ensureUploaded() && sw != 0 && sh != 0 && m.determinant() != 0) {
+        Affine inv = m.inverse();  // target pixels to local
+        binding.texture = texture->id;
+        binding.row0[0] = inv.a / sw;
+        binding.row0[1] = inv.c / sw;
+        binding.row0[2] = (inv.tx - node.maskX) / sw + 0.5f;
+        binding.row1[0] = inv.b / sh;
+        binding.row1[1] = inv.d / sh;
+        binding.row1[2] = (inv.ty - node.maskY) / sh + 0.5f;
+    } else {
+        binding.texture = r.white;  // rows stay out of range: everything hidden
+    }
+    auto& masks = r.targets.back().masks;
+    masks.push_back(binding);
+    if (masks.size() > 2 && !r.warnedMaskDepth) {
+        r.warnedMaskDepth = true;
+        log("Display: masks nested more than two deep; only the two innermost apply");
+    }
+    return true;
+}
+
+void popMask() {
+    flush();
+    auto& masks = R().targets.back().masks;
+    if (!masks.empty()) masks.pop_back();
+}
+
+void drawNode(Node& node, const Affine& parent, float parentAlpha) {
+    if (!node.isVisible) return;
+    float alpha = parentAlpha * node.alpha;
+    if (alpha <= 0) return;
+    Affine m = parent * Affine::forNode(node);
+    bool masked = pushMask(node, m);
+    NodeKind kind = kindOf(node);
+    if (kind != NodeKind::Group) renderCounters().nodesDrawn++;
+    switch (kind) {
+        case NodeKind::Group:
+            for (const auto& child : static_cast<Group&>(node).children()) drawNode(*child, m, alpha);
+            break;
+        case NodeKind::Rect: {
+            auto& rect = static_cast<RectNode&>(node);
+            drawBox(node, m, alpha, rect.w / 2, rect.h / 2, rect.cornerRadius);
+            break;
+        }
+        case NodeKind::Circle: {
+            auto& circle = static_cast<CircleNode&>(node);
+            drawBox(node, m, alpha, circle.radius, circle.radius, circle.radius);
+            break;
+        }
+        case NodeKind::Polygon:
+            drawPolygon(static_cast<PolygonNode&>(node), m, alpha);
+            break;
+        case NodeKind::Line:
+            drawLine(static_cast<LineNode&>(node), m, alpha);
+            break;
+        case NodeKind::Image: {
+            auto& image = static_cast<ImageNode&>(node);
+            if (image.texture())
+                drawTextured(node, m, alpha, *image.texture(), UvRect{}, image.w / 2, image.h / 2, false);
+            break;
+        }
+        case NodeKind::Sprite:
+            drawSprite(static_cast<SpriteNode&>(node), m, alpha);
+            break;
+        case NodeKind::Text: {
+            auto& text = static_cast<TextNode&>(node);
+            text.ensureRasterised();
+            const auto& texture = node.renderState()->text;
+            if (texture)
+                drawTextured(node, m, alpha, *texture, UvRect{}, text.width() / 2, text.height() / 2, true);
+            break;
+        }
+        case NodeKind::Snapshot:
+            drawSnapshot(static_cast<SnapshotNode&>(node), m, alpha);
+            break;
+        default:
+            break;
+    }
+    if (masked) popMask();
+}
+
+GLuint makeWhite() {
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    return createGlTexture(1, 1, pixel);
+}
+
+}  // namespace
+
+bool rendererInit(bool headless, std::string* error) {
+    auto& r = R();
+    g_glAlive = true;
+    ++g_glGeneration;
+    r.headless = headless;
+    std::string log;
+    if (!r.main.build(vertexShaderSource(), mainFragmentSource(), &log) ||
+        !r.blur.build(vertexShaderSource(), blurFragmentSource(), &log)) {
+        if (error) *error = "shader error: " + log;
+        g_glAlive = false;
+        return false;
+    }
+    glCheck(glGenVertexArrays(1, &r.vao));
+    glCheck(glBindVertexArray(r.vao));
+    glCheck(glGenBuffers(1, &r.vbo));
+    glCheck(glGenBuffers(1, &r.ibo));
+    glCheck(glBindBuffer(GL_ARRAY_BUFFER, r.vbo));
+    glCheck(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ibo));
+    bindVertexLayout();
+    r.white = makeWhite();
+    glCheck(glDisable(GL_DEPTH_TEST));
+    glCheck(glDisable(GL_CULL_FACE));
+    glCheck(glEnable(GL_BLEND));
+    // Everything is premultiplied: textures, targets and shader output.
+    glCheck(glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+    r.ready = true;
+    return true;
+}
+
+void rendererShutdown() {
+    auto& r = R();
+    if (!r.ready) return;
+    r.vertices.clear();
+    r.indices.clear();
+    r.targets.clear();
+    r.temps.clear();
+    r.screen.releaseTexture();
+    if (r.white) glDeleteTextures(1, &r.white);
+    if (r.vbo) glDeleteBuffers(1, &r.vbo);
+    if (r.ibo) glDeleteBuffers(1, &r.ibo);
+    if (r.vao) glDeleteVertexArrays(1, &r.vao);
+    r.white = r.vbo = r.ibo = r.vao = 0;
+    dropEffectPrograms();
+    clearTextureCache();
+    r.ready = false;
+    g_glAlive = false;
+}
+
+bool rendererReady() {
+    return R().ready;
+}
+
+void setStageClearColour(Colour c) {
+    R().clear = c;
+}
+Colour stageClearColour() {
+    return R().clear;
+}
+
+const RenderCounters& lastFrameCounters() {
+    return R().last;
+}
+
+RenderTarget* screenTarget() {
+    return R().screen.isValid() ? &R().screen : nullptr;
+}
+
+void renderStage() {
+    auto& r = R();
+    if (!r.ready) return;
+    int pw = Window::pixelWidth(), ph = Window::pixelHeight();
+    if (pw <= 0 || ph <= 0 || !r.screen.ensureSize(pw, ph)) return;
+    const Letterbox& box = windowLetterbox();
+    beginTarget(r.screen.framebuffer(), pw, ph, Colour{r.clear.r, r.clear.g, r.clear.b, 1});
+    drawNode(*Stage::root(),
+             Affine::translate(box.offsetX, box.offsetY) * Affine::scale(box.scale, box.scale), 1);
+    endTarget();
+    r.last = renderCounters();
+    renderCounters() = RenderCounters{};
+#if !PLATFORM_GL_CHECK
+    glReportErrors("the frame's GL calls", __FILE__, __LINE__);
+#endif
+}
+
+void presentFrame() {
+    auto& r = R();
+    if (!r.ready || r.headless || !r.screen.isValid()) return;
+    SDL_Window* window = sdlWindow();
+    if (!window) return;
+    int w = r.screen.width(), h = r.screen.height();
+    glCheck(glBindFramebuffer(GL_READ_FRAMEBUFFER, r.screen.framebuffer()));
+    glCheck(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    glCheck(glViewport(0, 0, w, h));
+    // The screen target keeps its top row first; the window wants it last.
+    glCheck(glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    glCheck(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    SDL_GL_SwapWindow(window);
+}
+
+bool renderNodeInto(RenderTarget& target, Node& node, const Affine& toPixels, float alpha, Colour clear) {
+    if (!R().ready || !target.isValid()) return false;
+    glSetActivity("capturing a node");
+    beginTarget(target.framebuffer(), target.width(), target.height(), clear);
+    drawNode(node, toPixels, alpha);
+    endTarget();
+    glSetActivity("rendering");
+    return true;
+}
+
+bool readPixels(RenderTarget& target, std::vector<unsigned char>& out) {
+    if (!R().ready || !target.isValid()) return false;
+    out.resize(static_cast<std::size_t>(target.width()) * target.height() * 4);
+    glCheck(glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer()));
+    glCheck(glPixelStorei(GL_PACK_ALIGNMENT, 1));
+    glCheck(glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, out.data()));
+    glCheck(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    return true;
+}
+
+}  // namespace platform::detail

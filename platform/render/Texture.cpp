@@ -1,0 +1,180 @@
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+
+#include "platform/core/Runtime.h"
+#include "platform/render/Gl.h"
+#include "platform/render/RenderCounters.h"
+
+namespace platform {
+
+Texture::~Texture() {
+    if (id != 0 && detail::glAlive() && generation == detail::glGeneration()) {
+        GLuint name = id;
+        glDeleteTextures(1, &name);
+    }
+}
+
+bool Texture::ensureUploaded() {
+    if (id != 0 && generation == detail::glGeneration()) return true;
+    if (!detail::glAlive() || pending.empty() || width <= 0 || height <= 0) return false;
+    id = detail::createGlTexture(width, height, pending.data());
+    if (id == 0) return false;
+    generation = detail::glGeneration();
+    detail::renderCounters().textureUploads++;
+    // The GPU copy is the only one needed from now on.
+    std::vector<std::uint8_t>().swap(pending);
+    return true;
+}
+
+namespace detail {
+
+namespace {
+
+struct CacheEntry {
+    std::shared_ptr<Texture> texture;
+    // Files saved again under the same name (notes, masks) must not show their old pixels.
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+};
+
+std::unordered_map<std::string, CacheEntry>& cache() {
+    static std::unordered_map<std::string, CacheEntry> c;
+    return c;
+}
+
+void ensureImageInit() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+}  // namespace
+
+void premultiply(std::uint8_t* rgba, std::size_t pixelCount) {
+    for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
+        unsigned a = rgba[3];
+        if (a == 255) continue;
+        rgba[0] = static_cast<std::uint8_t>((rgba[0] * a + 127) / 255);
+        rgba[1] = static_cast<std::uint8_t>((rgba[1] * a + 127) / 255);
+        rgba[2] = static_cast<std::uint8_t>((rgba[2] * a + 127) / 255);
+    }
+}
+
+void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount) {
+    for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
+        unsigned a = rgba[3];
+        if (a == 255) continue;
+        if (a == 0) {
+            rgba[0] = rgba[1] = rgba[2] = 0;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            unsigned v = (rgba[k] * 255u + a / 2) / a;
+            rgba[k] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+        }
+    }
+}
+
+std::shared_ptr<Texture> loadTextureFile(const std::string& absolutePath, float density) {
+    ensureImageInit();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(absolutePath, ec)) {
+        log("File error: image not found: " + absolutePath);
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_Load(absolutePath.c_str());
+    if (!loaded) {
+        log("File error: cannot read image " + absolutePath + ": " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
+        log("File error: cannot convert image " + absolutePath + ": " + SDL_GetError());
+        if (rgba) SDL_FreeSurface(rgba);
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->width = rgba->w;
+    texture->height = rgba->h;
+    texture->density = density > 0 ? density : 1;
+    texture->source = absolutePath;
+    texture->pending.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int row = 0; row < rgba->h; ++row)
+        std::memcpy(
+            texture->pending.data() + static_cast<std::size_t>(row) * rgba->w * 4,
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch,
+            static_cast<std::size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    premultiply(texture->pending.data(), static_cast<std::size_t>(texture->width) * texture->height);
+    return texture;
+}
+
+std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density) {
+    auto& c = cache();
+    std::error_code ec;
+    auto modified = std::filesystem::last_write_time(absolutePath, ec);
+    auto size = ec ? 0 : std::filesystem::file_size(absolutePath, ec);
+    auto it = c.find(absolutePath);
+    if (it != c.end() && !ec && it->second.modified == modified && it->second.size == size)
+        return it->second.texture;
+    auto texture = loadTextureFile(absolutePath, density);
+    if (texture)
+        c[absolutePath] = CacheEntry{texture, modified, size};
+    else
+        c.erase(absolutePath);
+    return texture;
+}
+
+void purgeTextureCache() {
+    std::erase_if(cache(), [](const auto& item) { return item.second.texture.use_count() <= 1; });
+}
+
+void clearTextureCache() {
+    cache().clear();
+}
+
+std::shared_ptr<Texture> textureFromPixels(int width, int height,
+                                           std::vector<std::uint8_t> premultipliedRgba) {
+    auto texture = std::make_shared<Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->pending = std::move(premultipliedRgba);
+    return texture;
+}
+
+std::shared_ptr<Texture> textureFromGl(unsigned id, int width, int height) {
+    auto texture = std::make_shared<Texture>();
+    texture->id = id;
+    texture->width = width;
+    texture->height = height;
+    texture->generation = glGeneration();
+    return texture;
+}
+
+unsigned createGlTexture(int width, int height, const void* pixels) {
+    if (!glAlive()) return 0;
+    GLuint name = 0;
+    glCheck(glGenTextures(1, &name));
+    glCheck(glBindTexture(GL_TEXTURE_2D, name));
+    glCheck(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    glCheck(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    glCheck(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    glCheck(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    glCheck(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
+    glCheck(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels));
+    return name;
+}
+
+}  // namespace detail
+
+}  // namespace platform

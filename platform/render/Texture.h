@@ -1,0 +1,52 @@
+#pragma once
+// A GL texture holding premultiplied RGBA. Pixels loaded from files wait on the CPU until the
+// first draw, so nodes can be made before (or without) a GL context.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Texture {
+    Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    ~Texture();
+
+    unsigned id = 0;                    // GL name, 0 until uploaded
+    int width = 0, height = 0;          // pixels
+    float density = 1;                  // pixels per natural (1x) unit: 2 for an "@2x" file
+    std::string source;                 // file it came from, for messages
+    std::vector<std::uint8_t> pending;  // premultiplied RGBA rows, top row first
+    unsigned generation = 0;            // the GL context it lives in
+
+    // Uploads pending pixels into a GL texture; false when there is no GL context or no pixels.
+    bool ensureUploaded();
+    [[nodiscard]] float naturalWidth() const { return static_cast<float>(width) / density; }
+    [[nodiscard]] float naturalHeight() const { return static_cast<float>(height) / density; }
+};
+
+namespace detail {
+
+void premultiply(std::uint8_t* rgba, std::size_t pixelCount);
+void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount);
+
+// Decodes an image file (absolute path) into pixels; nullptr and one console line on failure.
+[[nodiscard]] std::shared_ptr<Texture> loadTextureFile(const std::string& absolutePath, float density);
+// The same through the cache, keyed by path.
+[[nodiscard]] std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density);
+void purgeTextureCache();
+void clearTextureCache();
+
+[[nodiscard]] std::shared_ptr<Texture> textureFromPixels(int width, int height,
+                                                         std::vector<std::uint8_t> premultipliedRgba);
+// Takes ownership of a GL texture the renderer made.
+[[nodiscard]] std::shared_ptr<Texture> textureFromGl(unsigned id, int width, int height);
+// Allocates an empty RGBA texture with the renderer's sampling settings; 0 on failure.
+[[nodiscard]] unsigned createGlTexture(int width, int height, const void* pixels);
+
+}  // namespace detail
+
+}  // namespace platform
