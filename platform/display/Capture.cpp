@@ -81,10 +81,7 @@ bool Capture::save(const std::shared_ptr<Node>& node, const std::string& path, D
         return false;
     }
     auto absolute = Storage::pathFor(path, dir);
-    if (!absolute) {
-        log("File error: capture path leaves its directory: " + path);
-        return false;
-    }
+    if (!absolute) return false;  // storage has said why
     // What shows on screen: the node's box, cut to the visible area.
     Bounds b = node->contentBounds();
     Bounds visible{Window::visibleOriginX(), Window::visibleOriginY(),
@@ -139,10 +136,7 @@ bool Capture::save(const std::shared_ptr<Node>& node, const std::string& path, D
 
 bool Capture::saveScreen(const std::string& path, Directory dir, Format format) {
     auto absolute = Storage::pathFor(path, dir);
-    if (!absolute) {
-        log("File error: screenshot path leaves its directory: " + path);
-        return false;
-    }
+    if (!absolute) return false;
     auto* screen = detail::screenTarget();
     std::vector<unsigned char> pixels;
     if (!screen || !detail::readPixels(*screen, pixels)) {

@@ -209,9 +209,10 @@ void Group::insert(const std::shared_ptr<Node>& child) {
 
 void Group::insert(std::size_t index, const std::shared_ptr<Node>& child) {
     if (!child) return;
-    for (const Node* n = this; n; n = n->_parent) {
+    // Walking up through snapshots too: a snapshot shown inside itself would never finish drawing.
+    for (const Node* n = this; n; n = n->_parent ? n->_parent : n->_render->snapshotOwner) {
         if (n == child.get()) {
-            log("Display error: a group cannot be inserted into itself or its own children");
+            log("Display error: a node cannot be inserted into itself or its own children");
             return;
         }
     }

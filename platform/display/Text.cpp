@@ -25,10 +25,7 @@ int pixelSizeFor(float fontSize, float scale) {
 
 TTF_Font* fontFor(const TextNode::Params& params, float scale) {
     auto path = Storage::pathFor(params.font, Directory::Resource);
-    if (!path) {
-        log("File error: font path leaves the resource directory: " + params.font);
-        return nullptr;
-    }
+    if (!path) return nullptr;  // storage has said why
     return detail::openFont(*path, pixelSizeFor(params.fontSize, scale));
 }
 

@@ -34,10 +34,7 @@ std::shared_ptr<Texture> loadImage(const std::string& path, Directory dir, bool 
     std::error_code ec;
     for (int factor : order) {
         auto absolute = Storage::pathFor(variantPath(path, factor), dir);
-        if (!absolute) {
-            log("File error: image path leaves its directory: " + path);
-            return nullptr;
-        }
+        if (!absolute) return nullptr;  // storage has said why
         if (!std::filesystem::is_regular_file(*absolute, ec)) continue;
         return cachedTexture(*absolute, static_cast<float>(factor));
     }
