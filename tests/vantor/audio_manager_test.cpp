@@ -197,7 +197,8 @@ TEST_F(AudioManagerTest, PostInitReservesTheExplicitChannelsAndTakesVolumesFromS
     app.Settings->set("volume-music", 0.7);
 
     // Created silent and muted, voice excepted.
-    for (const char* category : {"master", "music", "background", "sfx"}) EXPECT_TRUE(audio->isMuted(category));
+    for (const char* category : {"master", "music", "background", "sfx"})
+        EXPECT_TRUE(audio->isMuted(category));
     EXPECT_FALSE(audio->isMuted("voice"));
     for (int channel = 0; channel < Audio::kChannels; ++channel) EXPECT_EQ(Audio::volume(channel), 0.0f);
 
@@ -259,7 +260,8 @@ TEST_F(AudioManagerTest, ChangingTheVolumeOfAMutedCategoryKeepsItSilent) {
 
 TEST_F(AudioManagerTest, VolumesBelowTheFloorAreStoredAsSilence) {
     audio->setMuted("music", false);
-    const std::pair<double, double> cases[] = {{0.04, 0.0}, {0.0499, 0.0}, {0.05, 0.05}, {0.3, 0.3}, {1.0, 1.0}};
+    const std::pair<double, double> cases[] = {
+        {0.04, 0.0}, {0.0499, 0.0}, {0.05, 0.05}, {0.3, 0.3}, {1.0, 1.0}};
     for (auto [given, stored] : cases) {
         SCOPED_TRACE(given);
         audio->setVolume("music", given);
@@ -286,7 +288,8 @@ TEST_F(AudioManagerTest, PlaylistPlaysTrackAfterTrackAndRepeatsTheSameOrder) {
     for (const auto& t : tracks) writeSound("game/audio/music/" + t, kShort);
     audio->setMusicPlaylist(tracks);
     auto order = audio->musicPlaylist();
-    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()), std::set<std::string>(tracks.begin(), tracks.end()));
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()),
+              std::set<std::string>(tracks.begin(), tracks.end()));
 
     std::vector<std::string> played;
     audio->playMusicPlaylist();
@@ -444,9 +447,9 @@ TEST_F(AudioManagerTest, ABackgroundLoopRestartedFromItsEndPlaysOnForever) {
     std::vector<int> channels;
     std::function<void()> playHum = [&] {
         auto channel = audio->playBackgroundSound("background-hum", {.volume = 1, .onComplete = [&] {
-                                                                          ++restarts;
-                                                                          playHum();
-                                                                      }});
+                                                                         ++restarts;
+                                                                         playHum();
+                                                                     }});
         if (channel) channels.push_back(*channel);
     };
     playHum();

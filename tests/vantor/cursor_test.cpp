@@ -50,7 +50,8 @@ std::string pngBytes(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::string raw;
     for (int y = 0; y < size; ++y) {
         raw.push_back(0);  // no filter
-        for (int x = 0; x < size; ++x) raw += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), '\xff'};
+        for (int x = 0; x < size; ++x)
+            raw += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), '\xff'};
     }
     std::uint32_t a = 1, s = 0;
     for (unsigned char c : raw) {
@@ -87,9 +88,12 @@ protected:
         _previousResources = Storage::directory(Directory::Resource);
         Storage::setDirectory(Directory::Resource, testsupport::makeTempDir("cursor-res"));
         ASSERT_TRUE(Storage::makeDirectory("vantor/images/cursor", Directory::Resource));
-        ASSERT_TRUE(Storage::write("vantor/images/cursor/default.png", Directory::Resource, pngBytes(20, 255, 255, 255)));
-        ASSERT_TRUE(Storage::write("vantor/images/cursor/highlight.png", Directory::Resource, pngBytes(20, 255, 200, 0)));
-        ASSERT_TRUE(Storage::write("vantor/images/cursor/pencil.png", Directory::Resource, pngBytes(20, 40, 40, 40)));
+        ASSERT_TRUE(Storage::write("vantor/images/cursor/default.png", Directory::Resource,
+                                   pngBytes(20, 255, 255, 255)));
+        ASSERT_TRUE(Storage::write("vantor/images/cursor/highlight.png", Directory::Resource,
+                                   pngBytes(20, 255, 200, 0)));
+        ASSERT_TRUE(
+            Storage::write("vantor/images/cursor/pencil.png", Directory::Resource, pngBytes(20, 40, 40, 40)));
 
         platform::Native::setProfile("desktop");
         vantor::Vantor::resetInstance();
@@ -253,8 +257,8 @@ TEST_F(CursorTest, DrawnOnlyWhereAPointerIsSeenButAlwaysKeepsTheTouchPosition) {
         bool drawn;
     };
     const Case cases[] = {
-        {"phone", false, false},  {"phone", true, false},  {"tablet", true, false},
-        {"switch", false, false}, {"switch", true, true},  {"desktop", false, true},
+        {"phone", false, false},  {"phone", true, false}, {"tablet", true, false},
+        {"switch", false, false}, {"switch", true, true}, {"desktop", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + (c.fingerDown ? " finger down" : " finger up"));

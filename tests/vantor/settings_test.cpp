@@ -155,16 +155,16 @@ TEST(ShippedSettings, DefaultsCoverTheKeysTheGameReads) {
     Storage::setDirectory(Directory::Resource, previous);
     ASSERT_TRUE(shipped.defaults().has_value()) << "settings.json is missing or invalid";
 
-    for (const char* key : {"volume-master", "volume-music", "volume-sfx", "volume-background", "volume-vo",
-                            "volume-voice"}) {
+    for (const char* key :
+         {"volume-master", "volume-music", "volume-sfx", "volume-background", "volume-vo", "volume-voice"}) {
         SCOPED_TRACE(key);
         auto value = shipped.get(key);
         ASSERT_TRUE(value && value->is_number());
         EXPECT_GE(value->get<double>(), 0.05);
         EXPECT_LE(value->get<double>(), 1.0);
     }
-    for (const char* key : {"master-muted", "music-muted", "sfx-muted", "background-muted", "vo-muted",
-                            "display-fullscreen"}) {
+    for (const char* key :
+         {"master-muted", "music-muted", "sfx-muted", "background-muted", "vo-muted", "display-fullscreen"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(shipped.get(key), Json(false));
     }

@@ -47,14 +47,20 @@ std::optional<Json> Flags::get(const std::string& name) const {
     return *it;
 }
 
-bool Flags::hasFlagBeenSet(const std::string& name) const { return get(name).has_value(); }
+bool Flags::hasFlagBeenSet(const std::string& name) const {
+    return get(name).has_value();
+}
 
 void Flags::import(const std::optional<Json>& data) {
     if (auto flags = _savedMap(data)) _flags = std::move(*flags);
 }
 
-Json Flags::exportData() const { return _flags; }
+Json Flags::exportData() const {
+    return _flags;
+}
 
-void Flags::reset() { _flags = Json::object(); }
+void Flags::reset() {
+    _flags = Json::object();
+}
 
 }  // namespace vantor

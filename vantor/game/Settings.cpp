@@ -31,7 +31,8 @@ void Settings::postInit() {
     auto decoded = Utils::decodeJsonFile(kDefaultsFile, platform::Directory::Resource);
     if (!decoded) return;
     if (!decoded->is_object()) {
-        platform::log(std::string("File error: ") + kDefaultsFile + " is not a JSON object; no default settings");
+        platform::log(std::string("File error: ") + kDefaultsFile +
+                      " is not a JSON object; no default settings");
         return;
     }
     _defaults = std::move(decoded);
@@ -71,8 +72,12 @@ void Settings::import(const std::optional<Json>& data) {
     if (auto values = _savedMap(data)) _values = std::move(*values);
 }
 
-Json Settings::exportData() const { return _values; }
+Json Settings::exportData() const {
+    return _values;
+}
 
-void Settings::resetToDefault() { _values = Json::object(); }
+void Settings::resetToDefault() {
+    _values = Json::object();
+}
 
 }  // namespace vantor

@@ -20,7 +20,9 @@ bool _splashActive() {
 
 }  // namespace
 
-void Cursor::setSplashActiveQuery(std::function<bool()> query) { _splashQuery() = std::move(query); }
+void Cursor::setSplashActiveQuery(std::function<bool()> query) {
+    _splashQuery() = std::move(query);
+}
 
 const Device& Cursor::_device() {
     if (auto& device = Vantor::instance().Device) return *device;
@@ -52,11 +54,14 @@ Cursor::Cursor(const std::shared_ptr<platform::Group>& parent) : _group(platform
     const Device& device = _device();
     if (!device.isWindows()) platform::Input::setSystemPointerVisible(false);
     if (device.isDesktop())
-        _mouseListener = platform::Input::addMouseListener([this](const platform::MouseEvent& e) { _onMouse(e); });
+        _mouseListener =
+            platform::Input::addMouseListener([this](const platform::MouseEvent& e) { _onMouse(e); });
     hide();
 }
 
-Cursor::~Cursor() { destroy(); }
+Cursor::~Cursor() {
+    destroy();
+}
 
 const Cursor::State* Cursor::_find(const std::string& name) const {
     for (const auto& state : _states)
@@ -117,9 +122,13 @@ std::optional<platform::Point> Cursor::getPosition() const {
     return platform::Point{_group->x, _group->y};
 }
 
-void Cursor::hide() { _group->alpha = kHiddenAlpha; }
+void Cursor::hide() {
+    _group->alpha = kHiddenAlpha;
+}
 
-void Cursor::show() { _group->alpha = 1; }
+void Cursor::show() {
+    _group->alpha = 1;
+}
 
 void Cursor::toFront() {
     if (_group->parent()) _group->toFront();

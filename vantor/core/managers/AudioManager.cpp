@@ -32,19 +32,26 @@ constexpr const char* kVolumeCategories[] = {"master", "music", "background", "v
 // Channels 1 to 7 are only ever picked explicitly: music, background loops and voice.
 constexpr int kReservedChannels = 7;
 
-int _platformChannel(int channel) { return channel - 1; }
+int _platformChannel(int channel) {
+    return channel - 1;
+}
 
-bool _validChannel(int channel) { return channel >= 1 && channel <= platform::Audio::kChannels; }
+bool _validChannel(int channel) {
+    return channel >= 1 && channel <= platform::Audio::kChannels;
+}
 
 }  // namespace
 
 AudioManager::AudioManager() : _self(std::make_shared<AudioManager*>(this)) {
-    for (int channel = 0; channel < platform::Audio::kChannels; ++channel) platform::Audio::setVolume(channel, 0);
+    for (int channel = 0; channel < platform::Audio::kChannels; ++channel)
+        platform::Audio::setVolume(channel, 0);
     for (const char* category : kVolumeCategories) _volumes[category] = 0;
     for (const char* category : {"master", "music", "background", "sfx"}) _mutes[category] = true;
 }
 
-AudioManager::~AudioManager() { *_self = nullptr; }
+AudioManager::~AudioManager() {
+    *_self = nullptr;
+}
 
 void AudioManager::postInit() {
     platform::Audio::reserveChannels(kReservedChannels);
@@ -136,13 +143,15 @@ bool AudioManager::_start(const std::string& id, int channel, const std::optiona
     _applyVolume(channel, active);
 
     std::weak_ptr<AudioManager*> self = _self;
-    int started = platform::Audio::play(
-        entry.handle, _platformChannel(channel), 0,
-        [self, channel, serial, id, onEnd = std::move(onEnd)](int, bool completed) {
-            if (auto owner = self.lock(); owner && *owner) (*owner)->_ended(channel, serial, id, completed, onEnd);
-        });
+    int started =
+        platform::Audio::play(entry.handle, _platformChannel(channel), 0,
+                              [self, channel, serial, id, onEnd = std::move(onEnd)](int, bool completed) {
+                                  if (auto owner = self.lock(); owner && *owner)
+                                      (*owner)->_ended(channel, serial, id, completed, onEnd);
+                              });
     if (started < 0) {
-        if (auto it = _active.find(channel); it != _active.end() && it->second.serial == serial) _active.erase(it);
+        if (auto it = _active.find(channel); it != _active.end() && it->second.serial == serial)
+            _active.erase(it);
         return false;
     }
     entry.channel = channel;
@@ -157,7 +166,8 @@ void AudioManager::_ended(int channel, std::uint64_t serial, const std::string& 
     const bool ours = it != _active.end() && it->second.serial == serial;
     const bool sameSoundPlaysOn = it != _active.end() && !ours && it->second.soundId == id;
     if (ours) _active.erase(it);
-    if (Entry* entry = _entry(id); entry && entry->channel == channel && !sameSoundPlaysOn) entry->channel.reset();
+    if (Entry* entry = _entry(id); entry && entry->channel == channel && !sameSoundPlaysOn)
+        entry->channel.reset();
     if (completed && onEnd) onEnd();
 }
 
@@ -186,7 +196,8 @@ void AudioManager::stopSound(int channel) {
     if (!_validChannel(channel) || !platform::Audio::isPlaying(_platformChannel(channel))) return;
     platform::Audio::stop(_platformChannel(channel));
     if (auto it = _active.find(channel); it != _active.end()) {
-        if (Entry* entry = _entry(it->second.soundId); entry && entry->channel == channel) entry->channel.reset();
+        if (Entry* entry = _entry(it->second.soundId); entry && entry->channel == channel)
+            entry->channel.reset();
         // A stopped channel is no longer in use; its end notification is ignored.
         _active.erase(it);
     }
@@ -237,7 +248,8 @@ void AudioManager::playMusicPlaylist() {
 
 void AudioManager::stopMusic() {
     if (_currentMusic) {
-        if (const Entry* entry = getSound(*_currentMusic); entry && entry->channel) stopSound(*entry->channel);
+        if (const Entry* entry = getSound(*_currentMusic); entry && entry->channel)
+            stopSound(*entry->channel);
     }
     _currentMusic.reset();
     ++_musicPlay;

@@ -62,7 +62,9 @@ public:
                                  const std::string& category = "sfx");
     std::optional<int> playSound(const std::string& id) { return playSound(id, PlayOptions{}); }
     std::optional<int> playBackgroundSound(const std::string& id, const PlayOptions& options);
-    std::optional<int> playBackgroundSound(const std::string& id) { return playBackgroundSound(id, PlayOptions{}); }
+    std::optional<int> playBackgroundSound(const std::string& id) {
+        return playBackgroundSound(id, PlayOptions{});
+    }
     void stopSound(int channel);
 
     void registerSound(const std::string& id, const std::string& path);
