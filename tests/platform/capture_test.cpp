@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "platform/display/Capture.h"
+#include "platform/display/Image.h"
+#include "platform/display/Shapes.h"
+#include "platform/render/Texture.h"
+#include "tests/platform/ConsoleCapture.h"
+#include "tests/platform/ImageFixtures.h"
+
+using namespace platform;
+using testsupport::near;
+using testsupport::renderFrame;
+using testsupport::Rgba;
+
+namespace {
+
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+
+// A decoded image file.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Rgba> pixels;
+    [[nodiscard]] Rgba at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Picture readPicture(const std::string& path) {
+    Picture p;
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return p;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    p.width = s->w;
+    p.height = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const auto* q = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            p.pixels.push_back(Rgba{q[0], q[1], q[2], q[3]});
+        }
+    SDL_FreeSurface(s);
+    return p;
+}
+
+class CaptureTest : public testsupport::StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        // A red 40x20 rectangle with a blue 10x10 square on its right half, inside a moved group.
+        group = Group::create();
+        group->x = 200;
+        group->y = 100;
+        auto r = RectNode::create(40, 20);
+        r->setFillColour({1, 0, 0, 1});
+        group->insert(r);
+        auto b = RectNode::create(10, 10);
+        b->x = 10;
+        b->setFillColour({0, 0, 1, 1});
+        group->insert(b);
+        root()->insert(group);
+    }
+    std::string documents(const std::string& relative) const {
+        return Storage::directory(Directory::Documents) + "/" + relative;
+    }
+    std::shared_ptr<Group> group;
+};
+
+TEST_F(CaptureTest, NodeCaptureIsAnImageOfTheBoundsPlacedWhereTheNodeWas) {
+    auto image = Capture::node(group);
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(image->width(), 40);
+    EXPECT_FLOAT_EQ(image->height(), 20);
+    EXPECT_FLOAT_EQ(image->x, 200);
+    EXPECT_FLOAT_EQ(image->y, 100);
+    EXPECT_EQ(image->parent(), nullptr);
+    ASSERT_NE(image->texture(), nullptr);
+    EXPECT_EQ(image->texture()->width, 80) << "at the display's pixel resolution";
+    group->removeSelf();
+    image->y = 200;  // shown elsewhere: the same picture
+    root()->insert(image);
+    auto f = renderFrame();
+    EXPECT_TRUE(near(f.at(185, 200), kRed));
+    EXPECT_TRUE(near(f.at(210, 200), kBlue));
+    EXPECT_TRUE(near(f.at(200, 100), {0, 0, 0, 255})) << "the original is gone";
+}
+
+TEST_F(CaptureTest, SavesPngWithTransparencyAtAScale) {
+    auto circle = CircleNode::create(10);
+    circle->setFillColour({0, 1, 0, 1});
+    circle->x = 100;
+    circle->y = 100;
+    root()->insert(circle);
+    Capture::SaveOptions options;
+    options.transparentBackground = true;
+    options.scale = 0.5f;
+    ASSERT_TRUE(Capture::save(circle, "shots/circle.png", Directory::Documents, options));
+    auto p = readPicture(documents("shots/circle.png"));
+    ASSERT_EQ(p.width, 20) << "20 units at 2 pixels a unit, times 0.5";
+    ASSERT_EQ(p.height, 20);
+    EXPECT_EQ(p.at(0, 0).a, 0) << "outside the circle: transparent";
+    EXPECT_TRUE(near(p.at(10, 10), {0, 255, 0, 255}));
+    int partial = 0;
+    for (const auto& px : p.pixels)
+        if (px.a > 0 && px.a < 255) {
+            ++partial;
+            EXPECT_GT(px.g, 240) << "edge colour is not darkened by premultiplication";
+        }
+    EXPECT_GT(partial, 0) << "anti-aliased outline";
+}
+
+TEST_F(CaptureTest, SavesJpegOverTheBackgroundAndCutsToTheScreen) {
+    Stage::setClearColour({0, 0, 1, 1});
+    auto wide = RectNode::create(400, 20);
+    wide->setFillColour({1, 0, 0, 1});
+    wide->x = 600;  // runs 200 units past the right edge of the 640-unit screen
+    wide->y = 300;
+    root()->insert(wide);
+    ASSERT_TRUE(
+        Capture::save(wide, "wide.jpg", Directory::Documents, Capture::SaveOptions{Capture::Format::Jpeg}));
+    auto p = readPicture(documents("wide.jpg"));
+    EXPECT_EQ(p.width, 480) << "only the 240 units on screen";
+    EXPECT_EQ(p.height, 40);
+    EXPECT_TRUE(near(p.at(240, 20), kRed, 12));
+}
+
+TEST_F(CaptureTest, OpaqueSavesShowTheStageColourBehindTheNode) {
+    Stage::setClearColour({0, 0, 1, 1});
+    auto ring = CircleNode::create(10);
+    ring->fill = Paint::none();
+    ring->strokeWidth = 2;
+    ring->strokeColour = {1, 0, 0, 1};
+    ring->x = 50;
+    ring->y = 50;
+    root()->insert(ring);
+    ASSERT_TRUE(Capture::save(ring, "ring.png", Directory::Documents, Capture::SaveOptions{}));
+    auto p = readPicture(documents("ring.png"));
+    ASSERT_GT(p.width, 0);
+    EXPECT_TRUE(near(p.at(p.width / 2, p.height / 2), kBlue));
+    EXPECT_TRUE(near(p.at(0, 0), kBlue));
+}
+
+TEST_F(CaptureTest, BadRequestsFailWithOneLine) {
+    auto empty = Group::create();
+    root()->insert(empty);
+    {
+        testsupport::ConsoleCapture console;
+        EXPECT_FALSE(Capture::save(empty, "empty.png", Directory::Documents, {}));
+        EXPECT_EQ(Capture::node(empty), nullptr);
+        EXPECT_EQ(console.linesWith("error"), 2) << console.finish();
+    }
+    {
+        testsupport::ConsoleCapture console;
+        EXPECT_FALSE(Capture::save(group, "../escape.png", Directory::Documents, {}));
+        EXPECT_EQ(console.linesWith("error"), 1) << console.finish();
+    }
+    auto offscreen = RectNode::create(10, 10);
+    offscreen->x = 5000;
+    root()->insert(offscreen);
+    testsupport::ConsoleCapture console;
+    EXPECT_FALSE(Capture::save(offscreen, "off.png", Directory::Documents, {}));
+    EXPECT_EQ(console.linesWith("error"), 1) << console.finish();
+    EXPECT_FALSE(std::filesystem::exists(documents("off.png")));
+}
+
+TEST_F(CaptureTest, ScreenshotsHoldTheWholeWindow) {
+    renderFrame();
+    ASSERT_TRUE(Capture::saveScreen("screen.png", Directory::Documents));
+    auto p = readPicture(documents("screen.png"));
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    EXPECT_TRUE(near(p.at(370, 200), kRed));
+    EXPECT_TRUE(near(p.at(420, 200), kBlue));
+}
+
+}  // namespace
