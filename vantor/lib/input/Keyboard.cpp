@@ -1,0 +1,165 @@
+#include "vantor/lib/input/Keyboard.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "vantor/core/EventBus.h"
+
+namespace vantor {
+
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+Keyboard::Keyboard() {
+    _keyListener = platform::Input::addKeyListener([this](const platform::KeyEvent& e) { onKeyEvent(e); });
+}
+
+Keyboard::~Keyboard() {
+    destroy();
+}
+
+void Keyboard::destroy() {
+    if (_keyListener != 0) platform::Input::removeListener(_keyListener);
+    _keyListener = 0;
+    _keys.clear();
+    _listeners.clear();
+}
+
+void Keyboard::onKeyEvent(const platform::KeyEvent& event) {
+    if (event.name.empty()) return;
+    std::string name = lower(event.name);
+    std::string_view phase = event.down ? Phase::Down : Phase::Up;
+    if (auto* key = _find(name))
+        key->phase = phase;
+    else
+        _keys.push_back({std::move(name), phase, {}});
+}
+
+void Keyboard::update(int) {
+    // Names first: listeners may clear() or press keys while we go.
+    std::vector<std::string> names;
+    names.reserve(_keys.size());
+    for (auto& key : _keys) names.push_back(key.name);
+    for (auto& name : names) {
+        KeyRecord* key = _find(name);
+        if (!key) continue;
+        std::string_view state = key->state;
+        if (key->phase == Phase::Down) {
+            if (state.empty() || state == State::Released)
+                _setState(name, State::JustPressed);
+            else if (state == State::JustPressed)
+                _setState(name, State::Pressed);
+        } else {
+            // A key that went up is released and forgotten, even one that never showed as
+            // pressed, so a tap between two frames still yields its "released".
+            if (state == State::Pressed) {
+                _setState(name, State::JustReleased);
+            } else {
+                _setState(name, State::Released);
+                auto it = std::find_if(_keys.begin(), _keys.end(),
+                                       [&](const KeyRecord& k) { return k.name == name; });
+                // Unless a listener pressed it again meanwhile.
+                if (it != _keys.end() && it->state == State::Released && it->phase == Phase::Up)
+                    _keys.erase(it);
+            }
+        }
+    }
+}
+
+void Keyboard::_setState(const std::string& key, std::string_view state) {
+    if (auto* record = _find(key)) record->state = state;
+    std::vector<Listener*> listeners = _listeners;
+    for (Listener* listener : listeners)
+        if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end())
+            listener->keyStateChanged(key, state);
+    EventBus::dispatch(Event("input", "buttonStateChange",
+                             {{"type", "keyboard"}, {"button", key}, {"state", std::string(state)}}));
+}
+
+Keyboard::KeyRecord* Keyboard::_find(const std::string& name) {
+    for (auto& key : _keys)
+        if (key.name == name) return &key;
+    return nullptr;
+}
+
+const Keyboard::KeyRecord* Keyboard::_find(std::string_view key) const {
+    std::string name = lower(key);
+    for (auto& record : _keys)
+        if (record.name == name) return &record;
+    return nullptr;
+}
+
+bool Keyboard::isKeyDown(std::string_view key) const {
+    auto* record = _find(key);
+    return record && record->phase == Phase::Down;
+}
+
+bool Keyboard::isKeyUp(std::string_view key) const {
+    return !isKeyDown(key);
+}
+
+std::string_view Keyboard::getState(std::string_view key) const {
+    auto* record = _find(key);
+    return record && !record->state.empty() ? record->state : State::Released;
+}
+
+bool Keyboard::isKeyInState(std::string_view key, std::string_view state) const {
+    return getState(key) == state;
+}
+bool Keyboard::isKeyPressed(std::string_view key) const {
+    return getState(key) == State::Pressed;
+}
+bool Keyboard::isKeyReleased(std::string_view key) const {
+    return getState(key) == State::Released;
+}
+bool Keyboard::wasKeyJustPressed(std::string_view key) const {
+    return getState(key) == State::JustPressed;
+}
+bool Keyboard::wasKeyJustReleased(std::string_view key) const {
+    return getState(key) == State::JustReleased;
+}
+
+bool Keyboard::_anyInState(std::string_view state) const {
+    return std::any_of(_keys.begin(), _keys.end(), [&](const KeyRecord& k) { return k.state == state; });
+}
+
+bool Keyboard::isAnyKeyPressed() const {
+    return _anyInState(State::Pressed);
+}
+bool Keyboard::wasAnyKeyJustPressed() const {
+    return _anyInState(State::JustPressed);
+}
+bool Keyboard::wasAnyKeyJustReleased() const {
+    return _anyInState(State::JustReleased);
+}
+
+bool Keyboard::isAnyKeyDown(const std::vector<std::string>& keys) const {
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return isKeyDown(k); });
+}
+
+bool Keyboard::areAllKeysDown(const std::vector<std::string>& keys) const {
+    return std::all_of(keys.begin(), keys.end(), [&](const std::string& k) { return isKeyDown(k); });
+}
+
+void Keyboard::addListener(Listener* listener) {
+    if (listener && std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end())
+        _listeners.push_back(listener);
+}
+
+void Keyboard::removeListener(Listener* listener) {
+    _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), listener), _listeners.end());
+}
+
+void Keyboard::clear() {
+    _keys.clear();
+}
+
+}  // namespace vantor
