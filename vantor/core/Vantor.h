@@ -4,16 +4,48 @@
 // not landed yet is a null member: the start-up orders skip it and queries about it answer
 // false or none.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "vantor/core/Manager.h"
 
 namespace vantor {
 
 using Json = nlohmann::json;
+
+// Deleter of a member whose class need not be complete where the member is declared or the
+// application object destroyed: how to delete it, and how to see it as a Manager, are taken
+// where the object is made (assign members with std::make_unique; a raw reset() into an empty
+// member would not know how to delete).
+template <class T>
+struct MemberDeleter {
+    void (*destroy)(T*) = nullptr;
+    Manager* (*asManager)(T*) = nullptr;
+
+    MemberDeleter() = default;
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    MemberDeleter(const std::default_delete<U>&)  // NOLINT: implicit, so make_unique assigns
+        : destroy([](T* p) { delete static_cast<U*>(p); }), asManager([](T* p) -> Manager* {
+              if constexpr (std::is_base_of_v<Manager, U>)
+                  return static_cast<U*>(p);
+              else
+                  return nullptr;
+          }) {}
+
+    void operator()(T* p) const {
+        if (destroy) destroy(p);
+    }
+};
+
+template <class T>
+using Member = std::unique_ptr<T, MemberDeleter<T>>;
 
 class Utils;
 class Maths;
@@ -55,8 +87,23 @@ public:
     [[nodiscard]] static StartupConfig contentAreaFor(int pixelWidth, int pixelHeight);
     // Reads "fps" from the documents directory, applies its rules, writes the chosen rate back.
     static int readFrameRateFile();
-    // Applies the start-up configuration to the platform (content area, frame rate).
-    static StartupConfig configure();
+    // Applies the start-up configuration to the platform (content area, frame rate, error
+    // hook). `fpsOverride` (the command line's --fps) wins over the "fps" file for this run and
+    // leaves the file untouched.
+    static StartupConfig configure(std::optional<int> fpsOverride = std::nullopt);
+    // Makes errors caught by the platform loop "unhandledError" events on the bus.
+    static void installUnhandledErrorHandler();
+    // Show or hide the busy indicator; ignored from configure() until the game starts.
+    static void setBusyIndicator(bool shown);
+
+    // Window size in pixels from the "display-resolution" setting: [width, height], a missing,
+    // non-positive or -1 element standing for the screen's size; nothing without a value.
+    [[nodiscard]] static std::optional<std::pair<int, int>> windowSizeFor(const Json& resolution,
+                                                                          int screenWidth, int screenHeight);
+    // Splits an error report fetched from the error service: every field but `save` forms the
+    // error record; `save` is JSON text holding the save document.
+    [[nodiscard]] static std::pair<std::optional<Json>, std::optional<Json>> splitErrorReport(
+        const Json& reply);
 
     // Class-wide switch: plain groups and transition captures instead of snapshot groups.
     static bool disableSnapshots;
@@ -68,6 +115,7 @@ public:
     void startMusic();
     void destroy();
     [[nodiscard]] bool gameStarted() const { return _started; }
+    [[nodiscard]] bool destroyed() const { return _destroyed; }
 
     // The frame tick: update(1) on every existing manager in the fixed order.
     void update();
@@ -79,30 +127,30 @@ public:
                          std::function<void(std::optional<Json> error, std::optional<Json> save)> onComplete);
 
     // Members, named as the framework names them.
-    std::unique_ptr<vantor::Utils> Utils;
+    Member<vantor::Utils> Utils;
     std::optional<Json> Game;
     std::optional<Json> Build;
-    std::unique_ptr<vantor::Device> Device;
-    std::unique_ptr<vantor::Cloud> Cloud;
-    std::unique_ptr<vantor::Error> Error;
-    std::unique_ptr<vantor::Clipboard> Clipboard;
-    std::unique_ptr<vantor::Maths> Maths;
-    std::unique_ptr<vantor::Mouse> Mouse;
-    std::unique_ptr<vantor::Keyboard> Keyboard;
-    std::unique_ptr<vantor::SaveManager> SaveManager;
-    std::unique_ptr<vantor::Puzzles> Puzzles;
-    std::unique_ptr<vantor::SceneManager> SceneManager;
-    std::unique_ptr<vantor::AudioManager> AudioManager;
-    std::unique_ptr<vantor::Captions> Captions;
-    std::unique_ptr<vantor::Inventory> Inventory;
-    std::unique_ptr<vantor::Flags> Flags;
-    std::unique_ptr<vantor::Settings> Settings;
+    Member<vantor::Device> Device;
+    Member<vantor::Cloud> Cloud;
+    Member<vantor::Error> Error;
+    Member<vantor::Clipboard> Clipboard;
+    Member<vantor::Maths> Maths;
+    Member<vantor::Mouse> Mouse;
+    Member<vantor::Keyboard> Keyboard;
+    Member<vantor::SaveManager> SaveManager;
+    Member<vantor::Puzzles> Puzzles;
+    Member<vantor::SceneManager> SceneManager;
+    Member<vantor::AudioManager> AudioManager;
+    Member<vantor::Captions> Captions;
+    Member<vantor::Inventory> Inventory;
+    Member<vantor::Flags> Flags;
+    Member<vantor::Settings> Settings;
     // The cursor class itself: the scene manager and the frontend each make their own cursor.
     bool Cursor = false;
-    std::unique_ptr<vantor::Camera> Camera;
-    std::unique_ptr<vantor::PhotoAlbum> PhotoAlbum;
-    std::unique_ptr<vantor::Chapters> Chapters;
-    std::unique_ptr<vantor::Frontend> Frontend;
+    Member<vantor::Camera> Camera;
+    Member<vantor::PhotoAlbum> PhotoAlbum;
+    Member<vantor::Chapters> Chapters;
+    Member<vantor::Frontend> Frontend;
 
     Vantor();
     ~Vantor();
@@ -110,8 +158,15 @@ public:
     Vantor& operator=(const Vantor&) = delete;
 
 private:
+    [[nodiscard]] std::optional<Json> _setting(const std::string& name) const;
+    void _applySettings();
+    void _playBackgroundHum();
+
     bool _started = false;
+    bool _destroyed = false;
     std::uint64_t _frameListener = 0;
+    std::uint64_t _humTimer = 0;
+    static bool _busyIndicatorEnabled;
 };
 
 }  // namespace vantor

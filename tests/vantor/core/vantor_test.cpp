@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Timer.h"
+#include "platform/core/Window.h"
+#include "platform/input/Input.h"
+#include "platform/native/Native.h"
+#include "platform/storage/Storage.h"
+#include "support/Headless.h"
+#include "vantor/core/EventBus.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/lib/Device.h"
+#include "vantor/lib/Maths.h"
+#include "vantor/lib/Utils.h"
+#include "vantor/lib/input/Keyboard.h"
+#include "vantor/lib/input/Mouse.h"
+
+using platform::Directory;
+using vantor::Event;
+using vantor::EventBus;
+using vantor::Json;
+using vantor::Vantor;
+
+namespace {
+
+void removeFpsFile() {
+    if (platform::Storage::isFile("fps", Directory::Documents))
+        (void)platform::Storage::remove("fps", Directory::Documents);
+}
+
+struct AreaCase {
+    int width, height;
+    float contentWidth, contentHeight;
+};
+
+class ContentAreaTest : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(ContentAreaTest, WidensTheShortSideOrLengthensTheLongOneInLandscape) {
+    const auto& c = GetParam();
+    auto config = Vantor::contentAreaFor(c.width, c.height);
+    EXPECT_EQ(config.contentWidth, c.contentWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(config.contentHeight, c.contentHeight) << c.width << "x" << c.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Vantor, ContentAreaTest,
+                         ::testing::Values(AreaCase{320, 480, 480, 320},    // exactly 2:3
+                                           AreaCase{1200, 800, 480, 320},   // the same in landscape
+                                           AreaCase{1080, 1920, 569, 320},  // 16:9
+                                           AreaCase{1920, 1080, 569, 320},
+                                           AreaCase{768, 1024, 480, 360},  // 4:3, exactly 360
+                                           AreaCase{2048, 1536, 480, 360},
+                                           AreaCase{1080, 2160, 640, 320},  // 2:1
+                                           AreaCase{2560, 1600, 512, 320},  // 16:10
+                                           AreaCase{1170, 2532, 693, 320},
+                                           AreaCase{1000, 1000, 480, 480},  // square: short side widened
+                                           AreaCase{0, 0, 480, 320}));      // no screen information
+
+struct FpsCase {
+    std::optional<std::string> contents;  // nothing: no file
+    int rate;
+    std::string rewritten;
+};
+
+class FrameRateFileTest : public ::testing::TestWithParam<FpsCase> {
+protected:
+    void SetUp() override { removeFpsFile(); }
+    void TearDown() override { removeFpsFile(); }
+};
+
+TEST_P(FrameRateFileTest, KeepsThirtyOrSixtyAndRewritesEverythingElseAsSixty) {
+    const auto& c = GetParam();
+    if (c.contents) ASSERT_TRUE(platform::Storage::write("fps", Directory::Documents, *c.contents));
+    EXPECT_EQ(Vantor::readFrameRateFile(), c.rate);
+    EXPECT_EQ(platform::Storage::read("fps", Directory::Documents), c.rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vantor, FrameRateFileTest,
+                         ::testing::Values(FpsCase{std::nullopt, 60, "60"}, FpsCase{"30", 30, "30"},
+                                           FpsCase{"60", 60, "60"}, FpsCase{" 30\n", 30, "30"},
+                                           FpsCase{"30.0", 30, "30"}, FpsCase{"45", 60, "60"},
+                                           FpsCase{"thirty", 60, "60"}, FpsCase{"", 60, "60"},
+                                           FpsCase{"30 fps", 60, "60"}, FpsCase{"-30", 60, "60"}));
+
+TEST(VantorConfigure, AppliesTheContentAreaAndAnFpsOverrideLeavesTheFileAlone) {
+    testsupport::ensureRuntime();
+    const float oldWidth = platform::Window::contentWidth(), oldHeight = platform::Window::contentHeight();
+    ASSERT_TRUE(platform::Storage::write("fps", Directory::Documents, "30"));
+
+    auto config = Vantor::configure(60);
+    auto expected =
+        Vantor::contentAreaFor(platform::Window::screenPixelWidth(), platform::Window::screenPixelHeight());
+    EXPECT_EQ(platform::Window::contentWidth(), expected.contentWidth);
+    EXPECT_EQ(platform::Window::contentHeight(), expected.contentHeight);
+    EXPECT_GT(platform::Window::contentWidth(), platform::Window::contentHeight());
+    EXPECT_EQ(config.fps, 60);
+    EXPECT_EQ(platform::Runtime::fps(), 60);
+    EXPECT_EQ(platform::Storage::read("fps", Directory::Documents), "30");
+
+    // Without an override the file decides.
+    EXPECT_EQ(Vantor::configure().fps, 30);
+    EXPECT_EQ(platform::Runtime::fps(), 30);
+
+    // Until the game starts, the busy indicator stays off whatever is asked.
+    Vantor::setBusyIndicator(true);
+    EXPECT_FALSE(platform::Native::busyIndicatorShown());
+    EXPECT_TRUE(platform::Native::statusBarHidden());
+
+    platform::Runtime::setFps(60);
+    platform::Window::setContentSize(oldWidth, oldHeight);
+    removeFpsFile();
+}
+
+TEST(VantorSettings, WindowSizeFromTheResolutionSetting) {
+    EXPECT_EQ(Vantor::windowSizeFor(Json::array({-1, -1}), 1920, 1080), (std::pair{1920, 1080}));
+    EXPECT_EQ(Vantor::windowSizeFor(Json::array({1280, 720}), 1920, 1080), (std::pair{1280, 720}));
+    EXPECT_EQ(Vantor::windowSizeFor(Json::array({1280, -1}), 1920, 1080), (std::pair{1280, 1080}));
+    EXPECT_EQ(Vantor::windowSizeFor(Json::array({1280}), 1920, 1080), (std::pair{1280, 1080}));
+    EXPECT_EQ(Vantor::windowSizeFor(Json::array({0, "tall"}), 1920, 1080), (std::pair{1920, 1080}));
+    EXPECT_EQ(Vantor::windowSizeFor(Json(), 1920, 1080), std::nullopt);
+    EXPECT_EQ(Vantor::windowSizeFor(Json("1280x720"), 1920, 1080), std::nullopt);
+}
+
+TEST(VantorErrorReports, SplitsAFetchedReportIntoErrorAndSave) {
+    auto [error, save] = Vantor::splitErrorReport(
+        Json{{"type", "unhandled"}, {"errorMessage", "boom"}, {"save", R"({"flags": {"a": 1}})"}});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, (Json{{"type", "unhandled"}, {"errorMessage", "boom"}}));
+    EXPECT_EQ(save, (Json{{"flags", {{"a", 1}}}}));
+
+    auto [error2, save2] = Vantor::splitErrorReport(Json{{"errorMessage", "x"}, {"save", "{broken"}});
+    EXPECT_TRUE(error2);
+    EXPECT_FALSE(save2);
+    auto [error3, save3] = Vantor::splitErrorReport(Json::array());
+    EXPECT_FALSE(error3);
+    EXPECT_FALSE(save3);
+}
+
+TEST(VantorErrorReports, AnswerNoResultWhileTheServicesAreAbsent) {
+    Vantor vantor;
+    int calls = 0;
+    std::optional<std::string> id = "unset";
+    vantor.sendErrorReport(Json{{"type", "script"}}, [&](std::optional<std::string> result) {
+        ++calls;
+        id = result;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(id);
+
+    bool gotError = true, gotSave = true;
+    for (const auto& request : {std::optional<std::string>{}, std::optional<std::string>{" ab12 "}}) {
+        vantor.readErrorReport(request, [&](std::optional<Json> error, std::optional<Json> save) {
+            ++calls;
+            gotError = error.has_value();
+            gotSave = save.has_value();
+        });
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(gotError);
+    EXPECT_FALSE(gotSave);
+}
+
+class VantorStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ensureRuntime();
+        testsupport::runFrames(1);
+        EventBus::clear();
+        Vantor::resetInstance();
+        EventBus::addListener("input", this, [this](Event& e) {
+            log.push_back(e.text("type") + " " + e.text("button") + " " + e.text("state"));
+            return false;
+        });
+    }
+    void TearDown() override {
+        Vantor::resetInstance();
+        EventBus::clear();
+        testsupport::runFrames(1);
+    }
+    static void pressEverything() {
+        platform::Input::injectKey({"space", true});
+        platform::TouchEvent touch;
+        touch.phase = platform::TouchPhase::Began;
+        touch.x = 100;
+        touch.y = 100;
+        platform::Input::injectTouch(touch);
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(VantorStartTest, StartGameCreatesTheServicesAndTicksInputFirstMouseThenKeyboard) {
+    Vantor& vantor = Vantor::instance();
+    vantor.postInit();
+    ASSERT_TRUE(vantor.gameStarted());
+    EXPECT_TRUE(vantor.Utils);
+    EXPECT_TRUE(vantor.Device);
+    EXPECT_TRUE(vantor.Maths);
+    ASSERT_TRUE(vantor.Mouse);
+    ASSERT_TRUE(vantor.Keyboard);
+    ASSERT_TRUE(vantor.Game);
+    EXPECT_EQ(vantor.Game->value("id", ""), "lidomere");
+    ASSERT_TRUE(vantor.Build);
+    EXPECT_TRUE(vantor.Build->contains("version"));
+    // Managers of later steps are absent, and the orders skip them.
+    EXPECT_FALSE(vantor.SceneManager);
+    EXPECT_FALSE(vantor.Frontend);
+    EXPECT_EQ(Vantor::snapshotWidth, platform::Window::visibleContentWidth());
+    EXPECT_EQ(Vantor::snapshotHeight, platform::Window::visibleContentHeight());
+
+    // The key is pressed first, but the mouse is updated first (its touch listener came from
+    // its post-initialisation).
+    pressEverything();
+    testsupport::runFrames(1);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"mouse mousePrimary justPressed", "keyboard space justPressed"}));
+}
+
+TEST_F(VantorStartTest, StartGameRunsOnceAndDestroyStopsTheTick) {
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    const vantor::Mouse* mouse = vantor.Mouse.get();
+    vantor.startGame();
+    EXPECT_EQ(vantor.Mouse.get(), mouse);
+
+    pressEverything();
+    testsupport::runFrames(1);
+    EXPECT_EQ(log.size(), 2u);  // one touch, one key: nothing registered twice
+
+    vantor.destroy();
+    EXPECT_TRUE(vantor.destroyed());
+    log.clear();
+    pressEverything();
+    testsupport::runFrames(2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(VantorStartTest, ErrorHookCarriesTheBuildFields) {
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    Json extra = vantor.onError(Json::object());
+    EXPECT_EQ(extra["version"], vantor.Build->at("version"));
+    EXPECT_EQ(extra["build"], vantor.Build->at("number"));
+    EXPECT_FALSE(extra.contains("scene"));  // no scene manager, so no current scene
+}
+
+// A resource directory with broken data files.
+class VantorDataFilesTest : public VantorStartTest {
+protected:
+    void SetUp() override {
+        VantorStartTest::SetUp();
+        _oldResources = platform::Storage::directory(Directory::Resource);
+        _root = testsupport::makeTempDir("data");
+        std::filesystem::create_directories(_root + "/game/data");
+        platform::Storage::setDirectory(Directory::Resource, _root);
+        _oldSink = platform::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override {
+        platform::setLogSink(_oldSink);
+        platform::Storage::setDirectory(Directory::Resource, _oldResources);
+        std::filesystem::remove_all(_root);
+        VantorStartTest::TearDown();
+    }
+    void put(const std::string& name, const std::string& text) {
+        std::ofstream(_root + "/game/data/" + name) << text;
+    }
+    std::vector<std::string> lines;
+
+private:
+    std::string _root, _oldResources;
+    platform::LogSink _oldSink;
+};
+
+TEST_F(VantorDataFilesTest, MissingOrInvalidGameAndBuildFilesReadAsAbsent) {
+    put("game.json", "{\"id\": ");
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    EXPECT_FALSE(vantor.Game);
+    EXPECT_FALSE(vantor.Build);
+    EXPECT_EQ(lines.size(), 2u);  // one line per file
+    Json extra = vantor.onError(Json::object());
+    EXPECT_FALSE(extra.contains("version"));
+    EXPECT_FALSE(extra.contains("build"));
+}
+
+TEST_F(VantorDataFilesTest, DataFilesThatAreNotObjectsReadAsAbsent) {
+    put("game.json", "[\"lidomere\"]");
+    put("build.json", "7");
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    EXPECT_FALSE(vantor.Game);
+    EXPECT_FALSE(vantor.Build);
+    EXPECT_TRUE(vantor.onError(Json::object()).empty());
+}
+
+class UnhandledErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ensureRuntime();
+        EventBus::clear();
+        Vantor::installUnhandledErrorHandler();
+        _oldSink = platform::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override {
+        platform::setLogSink(_oldSink);
+        EventBus::clear();
+    }
+    void listen(bool handled) {
+        EventBus::addListener("unhandledError", this, [this, handled](Event& e) {
+            events.push_back(e);
+            return handled;
+        });
+    }
+    std::vector<Event> events;
+    std::vector<std::string> lines;
+
+private:
+    platform::LogSink _oldSink;
+};
+
+TEST_F(UnhandledErrorTest, AThrowingTimerBecomesOneEventAndTheLoopGoesOn) {
+    listen(true);
+    bool later = false;
+    platform::Timer::after(0, [] { throw std::runtime_error("the pool drain is blocked"); });
+    platform::Timer::after(50, [&] { later = true; });
+    const auto frames = platform::Runtime::frameCount();
+    testsupport::runFrames(6);
+
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "unhandledError");
+    EXPECT_EQ(events[0].text("errorMessage"), "the pool drain is blocked");
+    EXPECT_TRUE(events[0].fields["stackTrace"].is_string());
+    EXPECT_FALSE(events[0].has("functionName"));
+    EXPECT_TRUE(later);
+    EXPECT_EQ(platform::Runtime::frameCount(), frames + 6);
+    EXPECT_TRUE(lines.empty());  // handled: nothing printed
+}
+
+TEST_F(UnhandledErrorTest, AThrowingFrameListenerIsReportedEveryFrameItFails) {
+    listen(true);
+    int calls = 0;
+    auto id = platform::Runtime::addFrameListener([&] {
+        if (++calls <= 2) throw std::logic_error("frame " + std::to_string(calls));
+    });
+    testsupport::runFrames(4);
+    platform::Runtime::removeFrameListener(id);
+    EXPECT_EQ(calls, 4);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].text("errorMessage"), "frame 2");
+}
+
+TEST_F(UnhandledErrorTest, UnhandledEventsArePrintedAndAFailingListenerDoesNotStopTheLoop) {
+    platform::Timer::after(0, [] { throw std::runtime_error("nobody listens"); });
+    testsupport::runFrames(1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("nobody listens"), std::string::npos);
+
+    lines.clear();
+    EventBus::addListener("unhandledError", this,
+                          [](Event&) -> bool { throw std::runtime_error("listener broke"); });
+    platform::Timer::after(0, [] { throw std::runtime_error("first failure"); });
+    bool later = false;
+    platform::Timer::after(40, [&] { later = true; });
+    testsupport::runFrames(5);
+    EXPECT_TRUE(later);
+    std::string all;
+    for (auto& l : lines) all += l + "\n";
+    EXPECT_NE(all.find("listener broke"), std::string::npos) << all;
+    EXPECT_NE(all.find("first failure"), std::string::npos) << all;
+}
+
+}  // namespace

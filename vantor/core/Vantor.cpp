@@ -1,0 +1,376 @@
+#include "vantor/core/Vantor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <exception>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Timer.h"
+#include "platform/core/Window.h"
+#include "platform/native/Native.h"
+#include "platform/storage/Storage.h"
+#include "vantor/core/EventBus.h"
+#include "vantor/lib/Device.h"
+#include "vantor/lib/Maths.h"
+#include "vantor/lib/Utils.h"
+#include "vantor/lib/input/Keyboard.h"
+#include "vantor/lib/input/Mouse.h"
+// WIRE(includes): the headers of the managers created in startGame go here, e.g.
+// "vantor/core/managers/AudioManager.h", "vantor/game/Flags.h", "vantor/game/Settings.h",
+// "vantor/ui/Cursor.h".
+
+namespace vantor {
+
+bool Vantor::disableSnapshots = false;
+float Vantor::snapshotWidth = 480;
+float Vantor::snapshotHeight = 320;
+bool Vantor::_busyIndicatorEnabled = true;
+
+namespace {
+
+std::unique_ptr<Vantor>& instanceSlot() {
+    static std::unique_ptr<Vantor> slot;
+    return slot;
+}
+
+// A member seen as a Manager, or null while it is absent (or is not a manager).
+template <class T>
+Manager* managerOf(const Member<T>& member) {
+    return member ? member.get_deleter().asManager(member.get()) : nullptr;
+}
+
+template <class T>
+void postInitOf(const Member<T>& member) {
+    if (Manager* m = managerOf(member)) m->postInit();
+}
+
+template <class T>
+void updateOf(const Member<T>& member) {
+    if (Manager* m = managerOf(member)) m->update(1);
+}
+
+template <class T>
+void destroyOf(const Member<T>& member) {
+    if (Manager* m = managerOf(member)) m->destroy();
+}
+
+// "game.json" and "build.json" are objects; anything else reads as absent, so readers of
+// their fields never meet an array or a number.
+std::optional<Json> readDataObject(const std::string& path) {
+    auto value = Utils::decodeJsonFile(path, platform::Directory::Resource);
+    if (value && !value->is_object()) {
+        platform::log("File error: \"" + path + "\" is not a JSON object");
+        return std::nullopt;
+    }
+    return value;
+}
+
+long long ceilDiv(long long a, long long b) {
+    return (a + b - 1) / b;
+}
+
+}  // namespace
+
+Vantor::Vantor() = default;
+
+Vantor::~Vantor() {
+    if (_started && !_destroyed) destroy();
+}
+
+Vantor& Vantor::instance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot = std::make_unique<Vantor>();
+    return *slot;
+}
+
+void Vantor::resetInstance() {
+    instanceSlot().reset();
+}
+
+StartupConfig Vantor::contentAreaFor(int pixelWidth, int pixelHeight) {
+    StartupConfig config;
+    if (pixelWidth <= 0 || pixelHeight <= 0) return config;  // r = 1.5: 480 by 320
+    // r = long / short, in portrait. Integer arithmetic keeps exact ratios exact (4:3 must
+    // give 360, not 361 from a rounded 480 / 1.333...).
+    const long long longSide = std::max(pixelWidth, pixelHeight);
+    const long long shortSide = std::min(pixelWidth, pixelHeight);
+    const long long shortUnits = 2 * longSide > 3 * shortSide ? 320 : ceilDiv(480 * shortSide, longSide);
+    const long long longUnits = 2 * longSide < 3 * shortSide ? 480 : ceilDiv(320 * longSide, shortSide);
+    // Landscape: the long side runs horizontally.
+    config.contentWidth = static_cast<float>(longUnits);
+    config.contentHeight = static_cast<float>(shortUnits);
+    return config;
+}
+
+int Vantor::readFrameRateFile() {
+    int rate = 60;
+    if (platform::Storage::isFile("fps", platform::Directory::Documents)) {
+        if (auto text = platform::Storage::read("fps", platform::Directory::Documents)) {
+            const std::string trimmed = Utils::trimWhitespace(*text);
+            double value = 0;
+            auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+            if (error == std::errc() && end == trimmed.data() + trimmed.size() &&
+                (value == 30 || value == 60))
+                rate = static_cast<int>(value);
+        }
+    }
+    // A failed write is reported by Storage; the rate still holds for this run.
+    (void)platform::Storage::writeAtomically("fps", platform::Directory::Documents, std::to_string(rate));
+    return rate;
+}
+
+StartupConfig Vantor::configure(std::optional<int> fpsOverride) {
+    platform::Native::setStatusBarHidden(true);
+    disableSnapshots = false;
+    // The splash owns the screen until the game starts; transfers must not show a spinner.
+    platform::Native::setBusyIndicator(false);
+    _busyIndicatorEnabled = false;
+
+    StartupConfig config =
+        contentAreaFor(platform::Window::screenPixelWidth(), platform::Window::screenPixelHeight());
+    platform::Window::setContentSize(config.contentWidth, config.contentHeight);
+    if (fpsOverride && (*fpsOverride == 30 || *fpsOverride == 60))
+        config.fps = *fpsOverride;
+    else
+        config.fps = readFrameRateFile();
+    platform::Runtime::setFps(config.fps);
+    installUnhandledErrorHandler();
+    return config;
+}
+
+void Vantor::installUnhandledErrorHandler() {
+    platform::Runtime::setUnhandledErrorHandler(
+        [](const std::string& message, const std::string& stackTrace) {
+            Event event("unhandledError", "", {{"errorMessage", message}, {"stackTrace", stackTrace}});
+            bool handled = false;
+            try {
+                handled = EventBus::dispatch(event);
+            } catch (const std::exception& e) {
+                // A failing error listener must not take the loop down with it.
+                platform::log(std::string("Error while reporting an unhandled error: ") + e.what());
+            } catch (...) {
+                platform::log("Error while reporting an unhandled error");
+            }
+            if (!handled)
+                platform::log("Unhandled error: " + message + (stackTrace.empty() ? "" : "\n" + stackTrace));
+        });
+}
+
+void Vantor::setBusyIndicator(bool shown) {
+    if (_busyIndicatorEnabled) platform::Native::setBusyIndicator(shown);
+}
+
+void Vantor::postInit() {
+    // There is no splash library in this build, so the game starts at once.
+    _busyIndicatorEnabled = true;
+    startGame();
+}
+
+void Vantor::startGame() {
+    if (_started) return;
+    _started = true;
+
+    snapshotWidth = platform::Window::visibleContentWidth();
+    snapshotHeight = platform::Window::visibleContentHeight();
+
+    Utils = std::make_unique<vantor::Utils>();
+    Game = readDataObject("game/data/game.json");
+    Build = readDataObject("game/data/build.json");
+    Device = std::make_unique<vantor::Device>();
+    // WIRE(Cloud): Cloud with "/cloud/save/upload.php" and "/cloud/save/download.php" on the
+    // cloud host.
+    // WIRE(Error): Error with "/cloud/error/log.php", "/cloud/error/download.php", the hook
+    // onError and file writing off when Device->isNintendoSwitch().
+    // WIRE(Clipboard)
+    Maths = std::make_unique<vantor::Maths>();
+    Mouse = std::make_unique<vantor::Mouse>();
+    Keyboard = std::make_unique<vantor::Keyboard>();
+
+    // Managers, in their fixed order (each added here as it lands, with its include above):
+    // WIRE(SaveManager)   SaveManager = std::make_unique<vantor::SaveManager>();
+    // WIRE(Puzzles)       Puzzles = std::make_unique<vantor::Puzzles>();
+    // WIRE(SceneManager)  SceneManager = std::make_unique<vantor::SceneManager>();
+    // WIRE(AudioManager)  AudioManager = std::make_unique<vantor::AudioManager>();
+    // WIRE(Captions)      Captions = std::make_unique<vantor::Captions>();
+    // WIRE(Inventory)     Inventory = std::make_unique<vantor::Inventory>();
+    // WIRE(Flags)         Flags = std::make_unique<vantor::Flags>();
+    // WIRE(Settings)      Settings = std::make_unique<vantor::Settings>();
+    // WIRE(Cursor)        Cursor = true;
+    // WIRE(Camera)        Camera = std::make_unique<vantor::Camera>();
+    // WIRE(PhotoAlbum)    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
+    // WIRE(Chapters)      Chapters = std::make_unique<vantor::Chapters>();
+    // WIRE(Frontend)      Frontend = std::make_unique<vantor::Frontend>();
+
+    // Post-initialisation in its own fixed order; the save loads (and builds the first scene)
+    // inside SaveManager's, before the managers after it. Absent members are skipped.
+    postInitOf(SceneManager);
+    postInitOf(Puzzles);
+    postInitOf(SaveManager);
+    postInitOf(AudioManager);
+    postInitOf(Captions);
+    postInitOf(Inventory);
+    postInitOf(Flags);
+    postInitOf(Settings);
+    postInitOf(Mouse);
+    postInitOf(Camera);
+    postInitOf(PhotoAlbum);
+    postInitOf(Chapters);
+    postInitOf(Frontend);
+
+    _frameListener = platform::Runtime::addFrameListener([this] { update(); });
+
+    _applySettings();
+    startMusic();
+    if (AudioManager) {
+        _humTimer = platform::Timer::after(1, [this] {
+            _humTimer = 0;
+            _playBackgroundHum();
+        });
+    }
+    // WIRE(Frontend)  Frontend->showScreen("mainMenu");
+}
+
+std::optional<Json> Vantor::_setting(const std::string& name) const {
+    // WIRE(Settings)  if (Settings) return Settings->get(name);
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> Vantor::windowSizeFor(const Json& resolution, int screenWidth,
+                                                         int screenHeight) {
+    if (!resolution.is_array()) return std::nullopt;
+    auto side = [&](std::size_t index, int screen) {
+        if (index < resolution.size() && resolution[index].is_number()) {
+            double value = resolution[index].get<double>();
+            // -1 is the documented "screen size"; zero or negative sizes cannot be a window.
+            if (value > 0) return static_cast<int>(value);
+        }
+        return screen;
+    };
+    return std::pair{side(0, screenWidth), side(1, screenHeight)};
+}
+
+void Vantor::_applySettings() {
+    auto fullscreen = _setting("display-fullscreen");
+    platform::Window::setFullscreen(fullscreen && fullscreen->is_boolean() && fullscreen->get<bool>());
+
+    if (auto resolution = _setting("display-resolution")) {
+        auto size = windowSizeFor(*resolution, platform::Window::screenPixelWidth(),
+                                  platform::Window::screenPixelHeight());
+        if (size) platform::Window::setSize(size->first, size->second);
+    }
+
+    if (!AudioManager) return;
+    for (const char* category : {"master", "music", "sfx", "vo", "background"}) {
+        auto volume = _setting(std::string("volume-") + category);
+        // WIRE(AudioManager)  AudioManager->setVolume(category, volume);
+        (void)volume;
+    }
+    for (const char* category : {"master", "music", "sfx", "vo", "background"}) {
+        auto muted = _setting(std::string(category) + "-muted");
+        // WIRE(AudioManager)  AudioManager->setMuted(category, muted);
+        (void)muted;
+    }
+}
+
+void Vantor::startMusic() {
+    if (!AudioManager) return;
+    // WIRE(AudioManager)  AudioManager->stopMusic();
+    //                     AudioManager->setMusicPlaylist(Utils::decodeJsonFile("game/data/music.json"));
+    //                     AudioManager->playMusicPlaylist();
+}
+
+void Vantor::_playBackgroundHum() {
+    if (!AudioManager) return;
+    // WIRE(AudioManager)  play "background-hum" with an end callback that calls
+    //                     _playBackgroundHum() again, so the hum loops for the whole run.
+}
+
+void Vantor::update() {
+    // Input first, so the frame's "input" events come before any manager acts on the frame.
+    updateOf(Mouse);
+    updateOf(Keyboard);
+    updateOf(Captions);
+    updateOf(Puzzles);
+    updateOf(Inventory);
+    updateOf(Flags);
+    updateOf(Settings);
+    updateOf(SaveManager);
+    updateOf(AudioManager);
+    updateOf(SceneManager);
+    updateOf(Camera);
+    updateOf(PhotoAlbum);
+    updateOf(Chapters);
+    updateOf(Frontend);
+}
+
+void Vantor::destroy() {
+    if (_destroyed) return;
+    _destroyed = true;
+    destroyOf(SaveManager);
+    destroyOf(SceneManager);
+    destroyOf(Camera);
+    destroyOf(Inventory);
+    destroyOf(Flags);
+    destroyOf(Settings);
+    destroyOf(PhotoAlbum);
+    destroyOf(AudioManager);
+    destroyOf(Chapters);
+    destroyOf(Frontend);
+    if (_frameListener != 0) platform::Runtime::removeFrameListener(_frameListener);
+    _frameListener = 0;
+    if (_humTimer != 0) platform::Timer::cancel(_humTimer);
+    _humTimer = 0;
+    // Input listeners hold these objects; release them too, so nothing reaches a freed one.
+    destroyOf(Mouse);
+    destroyOf(Keyboard);
+}
+
+Json Vantor::onError(const Json&) const {
+    Json extra = Json::object();
+    // WIRE(SceneManager)  extra["scene"] = the current scene's name, when a scene is current.
+    if (Build) {
+        if (auto it = Build->find("version"); it != Build->end()) extra["version"] = *it;
+        if (auto it = Build->find("number"); it != Build->end()) extra["build"] = *it;
+    }
+    // WIRE(SaveManager)   extra["save"] = the live save document.
+    return extra;
+}
+
+void Vantor::sendErrorReport(const Json& error,
+                             std::function<void(std::optional<std::string> id)> onComplete) {
+    Json payload = {{"time", static_cast<long long>(std::time(nullptr))},
+                    {"data", {{"save", nullptr}, {"error", error}}}};
+    // WIRE(SaveManager)  payload["data"]["save"] = the live save document.
+    // WIRE(Cloud)        Cloud->upload(payload, onComplete); return;
+    (void)payload;
+    if (onComplete) onComplete(std::nullopt);
+}
+
+std::pair<std::optional<Json>, std::optional<Json>> Vantor::splitErrorReport(const Json& reply) {
+    if (!reply.is_object()) return {std::nullopt, std::nullopt};
+    Json error = Json::object();
+    std::optional<Json> save;
+    for (auto it = reply.begin(); it != reply.end(); ++it) {
+        if (it.key() == "save") {
+            if (it->is_string()) save = Utils::jsonDecode(it->get<std::string>());
+        } else {
+            error[it.key()] = *it;
+        }
+    }
+    return {std::move(error), std::move(save)};
+}
+
+void Vantor::readErrorReport(
+    const std::optional<std::string>& id,
+    std::function<void(std::optional<Json> error, std::optional<Json> save)> onComplete) {
+    std::string key = id ? Utils::trimWhitespace(*id) : std::string();
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // WIRE(Error)  when !key.empty(): Error->download(key, reply -> splitErrorReport(reply) ->
+    //              onComplete(error, save)); return;
+    if (onComplete) onComplete(std::nullopt, std::nullopt);
+}
+
+}  // namespace vantor
