@@ -495,18 +495,74 @@ void drawPolygon(PolygonNode& node, const Affine& m, float alpha) {
     if (!state->triangles.empty() && (fill.a.a > 0 || fill.b.a > 0)) {
         useTexture(fill.texture);
         auto& r = R();
-        for (const auto& p : state->triangles) {
-            Vertex v = vertexAt(m, p.x, p.y);
-            float tx = w > 0 ? (p.x + w / 2) / w : 0.5f, ty = h > 0 ? (p.y + h / 2) / h : 0.5f;
+        // The fill at a centred local position, with its own alpha scaled by `fade`.
+        auto vertexFor = [&](const Point& local, const Point& pixel, float fade) {
+            Vertex v{};
+            v.px = pixel.x;
+            v.py = pixel.y;
+            v.lx = local.x;
+            v.ly = local.y;
+            float tx = w > 0 ? (local.x + w / 2) / w : 0.5f, ty = h > 0 ? (local.y + h / 2) / h : 0.5f;
             float g = std::clamp(gradientAt(fill.direction, tx, ty), 0.0f, 1.0f);
             v.u = tx;
             v.v = ty;
             Colour c{fill.a.r + (fill.b.r - fill.a.r) * g, fill.a.g + (fill.b.g - fill.a.g) * g,
-                     fill.a.b + (fill.b.b - fill.a.b) * g, fill.a.a + (fill.b.a - fill.a.a) * g};
+                     fill.a.b + (fill.b.b - fill.a.b) * g, (fill.a.a + (fill.b.a - fill.a.a) * g) * fade};
             v.a = v.b = c;
             v.mode = fill.texture ? kTextured : kFlat;
+            return v;
+        };
+        for (const auto& p : state->triangles) {
             r.indices.push_back(static_cast<std::uint32_t>(r.vertices.size()));
-            r.vertices.push_back(v);
+            r.vertices.push_back(vertexFor(p, m.apply(p.x, p.y), 1));
+        }
+        // A one-pixel fringe fading out around the outline stands in for anti-aliasing.
+        std::vector<Point> local, pixel;
+        for (const auto& v : vertices) {
+            Point l{v.x - cx, v.y - cy}, q = m.apply(l.x, l.y);
+            if (!pixel.empty() && std::fabs(q.x - pixel.back().x) < 1e-3f &&
+                std::fabs(q.y - pixel.back().y) < 1e-3f)
+                continue;
+            local.push_back(l);
+            pixel.push_back(q);
+        }
+        if (pixel.size() > 2 && std::fabs(pixel.front().x - pixel.back().x) < 1e-3f &&
+            std::fabs(pixel.front().y - pixel.back().y) < 1e-3f) {
+            pixel.pop_back();
+            local.pop_back();
+        }
+        std::size_t n = pixel.size();
+        if (n >= 3) {
+            float area = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                area += pixel[i].x * pixel[(i + 1) % n].y - pixel[(i + 1) % n].x * pixel[i].y;
+            float side = area > 0 ? 1.0f : -1.0f;
+            auto normal = [&](std::size_t i) {
+                const Point &a = pixel[i], &b = pixel[(i + 1) % n];
+                float dx = b.x - a.x, dy = b.y - a.y, len = std::max(std::sqrt(dx * dx + dy * dy), 1e-6f);
+                return Point{side * dy / len, -side * dx / len};
+            };
+            Affine toLocal = m.inverse();
+            std::vector<Point> outer(n), outerLocal(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                Point n0 = normal((i + n - 1) % n), n1 = normal(i);
+                Point miter{n0.x + n1.x, n0.y + n1.y};
+                float len2 = miter.x * miter.x + miter.y * miter.y;
+                if (len2 < 1e-6f)
+                    miter = n1;
+                else
+                    miter = Point{miter.x * 2 / len2, miter.y * 2 / len2};
+                float len = std::sqrt(miter.x * miter.x + miter.y * miter.y);
+                if (len > 2) miter = Point{miter.x * 2 / len, miter.y * 2 / len};  // no spikes at sharp tips
+                outer[i] = Point{pixel[i].x + miter.x, pixel[i].y + miter.y};
+                outerLocal[i] = toLocal.apply(outer[i].x, outer[i].y);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                std::size_t j = (i + 1) % n;
+                Vertex q[4] = {vertexFor(local[i], pixel[i], 1), vertexFor(local[j], pixel[j], 1),
+                               vertexFor(outerLocal[j], outer[j], 0), vertexFor(outerLocal[i], outer[i], 0)};
+                appendQuad(q);
+            }
         }
     }
     if (node.strokeWidth > 0) {
