@@ -310,6 +310,7 @@ TEST_F(AudioManagerTest, PlaylistPlaysTrackAfterTrackAndRepeatsTheSameOrder) {
 TEST_F(AudioManagerTest, TheShuffleFollowsTheSeed) {
     std::vector<std::string> tracks;
     for (int i = 0; i < 12; ++i) tracks.push_back("t" + std::to_string(i) + ".ogg");
+    const auto previousSeed = platform::Random::currentSeed();
     platform::Random::seed(42);
     audio->setMusicPlaylist(tracks);
     auto first = audio->musicPlaylist();
@@ -318,6 +319,7 @@ TEST_F(AudioManagerTest, TheShuffleFollowsTheSeed) {
     EXPECT_EQ(audio->musicPlaylist(), first);
     EXPECT_EQ(audio->musicPosition(), 0u);
     EXPECT_NE(first, tracks) << "twelve tracks left in their order by seed 42";
+    platform::Random::seed(previousSeed);
 }
 
 TEST_F(AudioManagerTest, StopThenPlayTakesTheNextTrackAndAStoppedTrackStaysStopped) {
