@@ -1,2 +1,104 @@
-// Placeholder entry until the application object lands.
-int main() { return 0; }
+// The game's entry point: command line, platform, application object, frame loop.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/core/Runtime.h"
+#include "platform/display/Capture.h"
+#include "platform/display/Node.h"
+#include "platform/storage/Storage.h"
+#include "platform/testcard/TestCard.h"
+#include "vantor/core/CommandLine.h"
+#include "vantor/core/EventBus.h"
+#include "vantor/core/Vantor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool emptyFolder(const std::string& dir) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (!ec) fs::create_directories(dir, ec);
+    if (ec) {
+        std::cerr << "lidomere: cannot empty \"" << dir << "\": " << ec.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Storage only writes inside its own folders, so the picture goes to the temporary folder
+// first and is then copied to wherever the command line asked.
+bool saveScreenshot(const std::string& file) {
+    const std::string temporary = "screenshot-" + std::to_string(::getpid()) + ".png";
+    platform::Capture::SaveOptions options;
+    options.format = platform::Capture::Format::Png;
+    if (!platform::Capture::save(platform::Stage::root(), temporary, platform::Directory::Temporary, options))
+        return false;
+    auto from = platform::Storage::pathFor(temporary, platform::Directory::Temporary);
+    std::error_code ec;
+    if (from) fs::copy_file(*from, file, fs::copy_options::overwrite_existing, ec);
+    (void)platform::Storage::remove(temporary, platform::Directory::Temporary);
+    if (!from || ec) {
+        platform::log("File error: cannot write the screenshot \"" + file + "\"" +
+                      (ec ? ": " + ec.message() : ""));
+        return false;
+    }
+    platform::log("Screenshot saved to " + file);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto line = vantor::CommandLine::parse(argc, argv, error);
+    if (!line) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (line->help) {
+        std::cout << vantor::CommandLine::usage();
+        return 0;
+    }
+    if (line->freshDocuments && !emptyFolder(line->documentsDir)) return 1;
+
+    if (!platform::Runtime::init(line->platformOptions(), &error)) {
+        std::cerr << "lidomere: " << error << "\n";
+        return 1;
+    }
+    vantor::Vantor::configure(line->fps);
+    if (!line->testcard) vantor::Vantor::instance().postInit();
+    // While the game draws nothing of its own yet, the test card shows that the display works.
+    if (line->testcard || platform::Stage::root()->numChildren() == 0)
+        platform::buildTestCard(platform::Stage::root());
+
+    bool screenshotFailed = false;
+    if (line->quitAfterFrames || line->screenshotAfterFrames) {
+        const std::uint64_t start = platform::Runtime::frameCount();
+        // Outside the listener: the loop may call a copy of it.
+        static bool shot = false;
+        platform::Runtime::addFrameListener([&line, &screenshotFailed, start] {
+            const std::uint64_t frames = platform::Runtime::frameCount() - start;
+            if (line->screenshotAfterFrames && !shot && frames >= *line->screenshotAfterFrames) {
+                shot = true;
+                if (!saveScreenshot(line->screenshotFile)) screenshotFailed = true;
+            }
+            if (line->quitAfterFrames && frames >= *line->quitAfterFrames) platform::Runtime::quit();
+        });
+        if (line->quitAfterFrames == 0u) platform::Runtime::quit();
+    }
+
+    platform::Runtime::run();
+
+    vantor::Vantor::instance().destroy();
+    vantor::Vantor::resetInstance();
+    vantor::EventBus::clear();
+    platform::Runtime::shutdown();
+    return screenshotFailed ? 1 : 0;
+}

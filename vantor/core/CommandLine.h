@@ -1,0 +1,42 @@
+#pragma once
+// The game's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+
+namespace vantor {
+
+class CommandLine {
+public:
+    bool headless = false;
+    std::optional<std::uint64_t> seed;
+    // Overrides the "fps" file for this run; the file is then neither read nor rewritten.
+    std::optional<int> fps;
+    std::string documentsDir;
+    // Empties documentsDir before the run (only allowed together with --documents).
+    bool freshDocuments = false;
+    std::string device;
+    std::string resourcesDir;
+    std::optional<std::uint64_t> quitAfterFrames;
+    std::optional<std::uint64_t> screenshotAfterFrames;
+    std::string screenshotFile;
+    bool testcard = false;
+    // A script of player actions and checks to play instead of waiting for a player.
+    std::string autoplayFile;
+    bool help = false;
+
+    // Parses the arguments after the program name. On a mistake returns nothing and fills
+    // `error` with a message for the player.
+    [[nodiscard]] static std::optional<CommandLine> parse(const std::vector<std::string>& args,
+                                                          std::string& error);
+    [[nodiscard]] static std::optional<CommandLine> parse(int argc, char** argv, std::string& error);
+    [[nodiscard]] static std::string usage();
+
+    [[nodiscard]] platform::Options platformOptions() const;
+};
+
+}  // namespace vantor
