@@ -140,7 +140,9 @@ Signal backgroundHum(Rng& rng) {
     // An exact 8 s loop: every periodic part fits the loop a whole number of times, and the
     // noise is cross-faded from the end into the start.
     const double L = 8.0, X = 1.0;
-    Signal s(R, L);
+    // Two periods, filtered, of which the second is kept: the filter has settled by then, so
+    // the loop's end runs straight into its start.
+    Signal s(R, 2 * L);
     for (size_t i = 0; i < s.size(); ++i) {
         double t = static_cast<double>(i) / R;
         double wob = 1 + 0.08 * std::sin(kTau * t / L) + 0.05 * std::sin(kTau * 3 * t / L + 1);
@@ -152,6 +154,7 @@ Signal backgroundHum(Rng& rng) {
         s[i] = static_cast<float>(v * 0.5 + buzz);
     }
     Synth::filter(s, [](double) { return 2400.0; }, 0.6, B::Low);
+    s.samples().erase(s.samples().begin(), s.samples().begin() + static_cast<long>(s.at(L)));
     Signal air = Synth::noise(R, L + X, rng, C::Brown);
     Synth::filter(air, [](double) { return 380.0; }, 0.6, B::Low);
     Signal hiss = Synth::noise(R, L + X, rng, C::Pink);

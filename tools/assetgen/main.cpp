@@ -7,7 +7,7 @@
 //
 // Groups: framework, items, fonts, sounds, music, scenes (every scene with art), scene:<name>,
 // all; "contact" lays the framework images and sample scenes out on one sheet for review, and
-// "convert <image> --sheet <png>" re-encodes one picture as PNG.
+// "convert <image> --sheet <png>" re-encodes one picture as PNG (to look at a JPEG).
 
 #include <algorithm>
 #include <chrono>
@@ -107,16 +107,21 @@ int main(int argc, char** argv) {
         }
     }
     if (groups.empty()) return usage("no group given");
+    if (groups.size() == 2 && groups[0] == "convert") {
+        if (sheet.empty()) return usage("convert needs --sheet FILE");
+        try {
+            ContactSheet::convert(groups[1], sheet);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "lidomere-assetgen: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (outDir.empty()) return usage("--out is required");
 
     auto start = std::chrono::steady_clock::now();
     try {
         OutputTree out(outDir);
-        if (groups.size() == 2 && groups[0] == "convert") {
-            if (sheet.empty()) return usage("convert needs --sheet FILE");
-            ContactSheet::convert(groups[1], sheet);
-            return 0;
-        }
         if (groups.size() == 1 && groups[0] == "contact") {
             if (sheet.empty()) return usage("contact needs --sheet FILE");
             ContactSheet::make(outDir, sheet);
