@@ -59,10 +59,11 @@ std::map<std::string, EffectDefinition>& effects() {
     return e;
 }
 
-bool compile(EffectDefinition& effect, std::string* log) {
+bool compile(EffectDefinition& effect, bool shaped, int masks, std::string* log) {
     auto program = std::make_unique<ShaderProgram>();
-    if (!program->build(vertexShaderSource(), kernelFragmentSource(effect.kernel), log)) return false;
-    effect.program = std::move(program);
+    if (!program->build(vertexShaderSource(), kernelFragmentSource(effect.kernel, shaped, masks), log))
+        return false;
+    effect.programs[static_cast<std::size_t>((shaped ? 3 : 0) + masks)] = std::move(program);
     return true;
 }
 
@@ -94,26 +95,28 @@ bool defineEffect(const std::string& name, const std::string& kernel, const std:
     effect.params = params;
     effect.timeDependent = timeDependent;
     // Without a context the kernel is compiled at its first use instead.
-    if (glAlive() && !compile(effect, log)) return false;
+    if (glAlive() && !compile(effect, false, 0, log)) return false;
     effects()[name] = std::move(effect);
     return true;
 }
 
-ShaderProgram* effectProgram(EffectDefinition& effect) {
+ShaderProgram* effectProgram(EffectDefinition& effect, bool shaped, int masks) {
     if (effect.kind != EffectDefinition::Kind::Kernel || effect.failed) return nullptr;
-    if (effect.program && effect.program->isValid()) return effect.program.get();
+    masks = std::clamp(masks, 0, 2);
+    auto& slot = effect.programs[static_cast<std::size_t>((shaped ? 3 : 0) + masks)];
+    if (slot && slot->isValid()) return slot.get();
     std::string message;
-    if (!compile(effect, &message)) {
+    if (!compile(effect, shaped, masks, &message)) {
         effect.failed = true;
         log("Effect error: \"" + effect.name + "\" does not compile: " + message);
         return nullptr;
     }
-    return effect.program.get();
+    return slot.get();
 }
 
 void dropEffectPrograms() {
     for (auto& [name, effect] : effects()) {
-        effect.program.reset();
+        for (auto& program : effect.programs) program.reset();
         effect.failed = false;
     }
 }

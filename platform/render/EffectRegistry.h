@@ -2,6 +2,7 @@
 // The fill effects known by name: the built-ins and those defined from kernels, each with its
 // program once a GL context exists.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ struct EffectDefinition {
     std::string kernel;
     std::vector<EffectParam> params;
     bool timeDependent = false;
-    std::unique_ptr<ShaderProgram> program;  // built on first use (or at definition with GL)
-    bool failed = false;                     // compiled and failed: drawn without the effect
+    // Built on first use, per shape cut and mask count (index shaped * 3 + masks).
+    std::array<std::unique_ptr<ShaderProgram>, 6> programs;
+    bool failed = false;  // compiled and failed: drawn without the effect
 };
 
 [[nodiscard]] EffectDefinition* findEffect(const std::string& name);
@@ -28,7 +30,7 @@ struct EffectDefinition {
 bool defineEffect(const std::string& name, const std::string& kernel, const std::vector<EffectParam>& params,
                   bool timeDependent, std::string* log);
 // The program of a kernel effect, built when needed; nullptr when it cannot be built.
-[[nodiscard]] ShaderProgram* effectProgram(EffectDefinition& effect);
+[[nodiscard]] ShaderProgram* effectProgram(EffectDefinition& effect, bool shaped, int masks);
 // Forgets every program (context gone); definitions stay.
 void dropEffectPrograms();
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -47,8 +48,6 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 24 * sizeof(float));
 
-enum Mode : int { kFlat = 0, kTextured = 1, kShape = 2, kShapeTextured = 3 };
-
 struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
@@ -67,10 +66,14 @@ struct Target {
 struct RendererState {
     bool ready = false;
     bool headless = false;
-    ShaderProgram main, blur;
+    // Built when first needed: [mode][masks], and blur [plain, shaped, two-row][masks].
+    std::array<std::array<std::unique_ptr<ShaderProgram>, 3>, 4> main;
+    std::array<std::array<std::unique_ptr<ShaderProgram>, 3>, 3> blur;
+    bool programFailed = false;
     GLuint vao = 0, vbo = 0, ibo = 0, white = 0;
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    int batchMode = -1;  // the open batch's program mode, -1 when empty
     GLuint batchTexture = 0;
     std::vector<Target> targets;
     RenderTarget screen;
@@ -116,7 +119,6 @@ void setCommonUniforms(ShaderProgram& program) {
     glCheck(glUniform1i(program.uniform("u_mask0"), 1));
     glCheck(glUniform1i(program.uniform("u_mask1"), 2));
     int count = static_cast<int>(std::min<std::size_t>(t.masks.size(), 2));
-    glCheck(glUniform1i(program.uniform("u_maskCount"), count));
     // The innermost masks are the last ones pushed.
     for (int i = 0; i < count; ++i) {
         const MaskBinding& m = t.masks[t.masks.size() - 1 - static_cast<std::size_t>(i)];
@@ -149,9 +151,43 @@ void submit(ShaderProgram& program, GLuint texture) {
     r.indices.clear();
 }
 
+int activeMasks() {
+    return static_cast<int>(std::min<std::size_t>(R().targets.back().masks.size(), 2));
+}
+
+ShaderProgram* buildProgram(std::unique_ptr<ShaderProgram>& slot, const std::string& fragment) {
+    auto& r = R();
+    if (slot && slot->isValid()) return slot.get();
+    auto program = std::make_unique<ShaderProgram>();
+    std::string message;
+    if (!program->build(vertexShaderSource(), fragment, &message)) {
+        if (!r.programFailed) log("GL error: a built-in program does not compile: " + message);
+        r.programFailed = true;
+        return nullptr;
+    }
+    slot = std::move(program);
+    return slot.get();
+}
+
+ShaderProgram* mainProgram(int mode, int masks) {
+    return buildProgram(R().main[static_cast<std::size_t>(mode)][static_cast<std::size_t>(masks)],
+                        mainFragmentSource(mode, masks));
+}
+
+ShaderProgram* blurProgram(bool shaped, int masks, bool spread = false) {
+    std::size_t kind = spread ? 2 : shaped ? 1 : 0;
+    return buildProgram(R().blur[kind][static_cast<std::size_t>(masks)],
+                        blurFragmentSource(shaped, masks, spread));
+}
+
 void flush() {
     auto& r = R();
-    submit(r.main, r.batchTexture);
+    if (r.batchMode >= 0 && !r.indices.empty()) {
+        if (auto* program = mainProgram(r.batchMode, activeMasks())) submit(*program, r.batchTexture);
+    }
+    r.vertices.clear();
+    r.indices.clear();
+    r.batchMode = -1;
     r.batchTexture = 0;
 }
 
@@ -162,12 +198,16 @@ void appendQuad(const Vertex (&q)[4]) {
     r.indices.insert(r.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-// Painter's order is kept: a draw joins the open batch unless it needs another texture.
-void useTexture(GLuint texture) {
+enum Mode : int { kFlat = 0, kTextured = 1, kShape = 2, kShapeTextured = 3 };
+
+// Painter's order is kept: a draw joins the open batch when it needs the same program and, for
+// textured modes, the same texture.
+void useBatch(int mode, GLuint texture) {
     auto& r = R();
-    if (texture == 0) return;
-    if (r.batchTexture != 0 && r.batchTexture != texture) flush();
-    r.batchTexture = texture;
+    bool textured = mode == kTextured || mode == kShapeTextured;
+    if (r.batchMode >= 0 && (r.batchMode != mode || (textured && r.batchTexture != texture))) flush();
+    r.batchMode = mode;
+    if (textured) r.batchTexture = texture;
 }
 
 void bindTarget(const Target& t) {
@@ -191,12 +231,17 @@ void endTarget() {
     if (!r.targets.empty()) bindTarget(r.targets.back());
 }
 
-RenderTarget* tempTarget(int width, int height) {
+// A scratch target of the given size; `other` is one already in use that must not be handed out.
+RenderTarget* tempTarget(int width, int height, const RenderTarget* other = nullptr) {
     auto& r = R();
     for (auto& t : r.temps)
-        if (t->isValid() && t->width() == width && t->height() == height) return t.get();
+        if (t.get() != other && t->isValid() && t->width() == width && t->height() == height) return t.get();
     // A handful of sizes is the usual working set; drop the oldest beyond that.
-    if (r.temps.size() >= 6) r.temps.erase(r.temps.begin());
+    if (r.temps.size() >= 8) {
+        auto victim =
+            std::find_if(r.temps.begin(), r.temps.end(), [other](const auto& t) { return t.get() != other; });
+        r.temps.erase(victim);
+    }
     auto t = std::make_unique<RenderTarget>();
     if (!t->ensureSize(width, height)) return nullptr;
     r.temps.push_back(std::move(t));
@@ -261,7 +306,7 @@ void emitShape(const Affine& m, float hw, float hh, float radius, float stroke, 
         v.gradient = gradientAt(fill.direction, tx, ty);
         q[i] = v;
     }
-    useTexture(fill.texture);
+    useBatch(fill.texture ? kShapeTextured : kShape, fill.texture);
     appendQuad(q);
 }
 
@@ -287,7 +332,7 @@ void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Col
         v.mode = kTextured;
         q[i] = v;
     }
-    useTexture(texture);
+    useBatch(kTextured, texture);
     appendQuad(q);
 }
 
@@ -316,43 +361,99 @@ void effectQuad(const Affine& m, float hw, float hh, float radius, Colour tint, 
     }
 }
 
-void drawBlur(EffectDefinition& effect, Node& node, const Affine& m, Texture& texture, const UvRect& uv,
-              float hw, float hh, float radius, Colour tint) {
-    auto& r = R();
+// Normalised Gaussian weights for offsets 0..radius (in texels), paired for bilinear fetches.
+struct BlurTaps {
+    int count = 1;
+    float offsets[33] = {0};
+    float weights[33] = {1};
+};
+
+BlurTaps gaussianTaps(float radius, float sigma) {
+    BlurTaps taps;
+    int r = std::clamp(static_cast<int>(std::lround(radius)), 0, 64);
+    double s = std::max(static_cast<double>(sigma), 0.01);
+    auto weight = [s](int i) { return std::exp(-static_cast<double>(i * i) / (2 * s * s)); };
+    double total = weight(0);
+    taps.weights[0] = static_cast<float>(weight(0));
+    for (int i = 1; i <= r; i += 2) {
+        double w0 = weight(i), w1 = i + 1 <= r ? weight(i + 1) : 0.0;
+        taps.offsets[taps.count] = static_cast<float>((i * w0 + (i + 1) * w1) / (w0 + w1));
+        taps.weights[taps.count] = static_cast<float>(w0 + w1);
+        total += 2 * (w0 + w1);
+        ++taps.count;
+    }
+    for (int i = 0; i < taps.count; ++i) taps.weights[i] = static_cast<float>(taps.weights[i] / total);
+    return taps;
+}
+
+void setBlurUniforms(ShaderProgram& program, const UvRect& uv, int width, int height, float dx, float dy,
+                     const BlurTaps& taps) {
+    glCheck(glUniform4f(program.uniform("u_uvRect"), uv.u0, uv.v0, uv.u1, uv.v1));
+    glCheck(glUniform2f(program.uniform("u_texel"), 1.0f / static_cast<float>(width),
+                        1.0f / static_cast<float>(height)));
+    glCheck(glUniform2f(program.uniform("u_direction"), dx, dy));
+    glCheck(glUniform1i(program.uniform("u_taps"), taps.count));
+    glCheck(glUniform1fv(program.uniform("u_offsets"), taps.count, taps.offsets));
+    glCheck(glUniform1fv(program.uniform("u_weights"), taps.count, taps.weights));
+}
+
+// Draws a full-target quad of `source` through `program` into `target`.
+void blurPass(RenderTarget& target, ShaderProgram& program, GLuint source, const UvRect& uv, int sourceWidth,
+              int sourceHeight, float dx, float dy, const BlurTaps& taps, float spread) {
+    beginTarget(target.framebuffer(), target.width(), target.height(), Colour{0, 0, 0, 0});
+    Vertex q[4];
+    float w = static_cast<float>(target.width()), h = static_cast<float>(target.height());
+    effectQuad(Affine::translate(w / 2, h / 2), w / 2, h / 2, 0, Colour{1, 1, 1, 1}, q);
+    appendQuad(q);
+    program.use();
+    setBlurUniforms(program, uv, sourceWidth, sourceHeight, dx, dy, taps);
+    if (spread > 0) glCheck(glUniform1f(program.uniform("u_spread"), spread));
+    submit(program, source);
+    endTarget();
+}
+
+void drawBlur(Node& node, const Affine& m, Texture& texture, const UvRect& uv, float hw, float hh,
+              float radius, Colour tint) {
     int rw = std::max(1, static_cast<int>(std::lround((uv.u1 - uv.u0) * static_cast<float>(texture.width))));
     int rh = std::max(1, static_cast<int>(std::lround((uv.v1 - uv.v0) * static_cast<float>(texture.height))));
-    RenderTarget* temp = tempTarget(rw, rh);
-    if (!temp || !r.blur.isValid()) return;
-    float texel[2] = {1.0f / static_cast<float>(rw), 1.0f / static_cast<float>(rh)};
+    float across = node.effectParam("horizontal.blurSize"), down = node.effectParam("vertical.blurSize");
+    float sigmaAcross = node.effectParam("horizontal.sigma"), sigmaDown = node.effectParam("vertical.sigma");
+    // A wide blur loses nothing when it runs on a smaller copy of a large picture, and a
+    // software rasteriser spends its time per pixel: halve the size for every five texels of
+    // blur, down to a quarter.
+    float narrowest = std::min(across, down);
+    int f = narrowest >= 10 ? 4 : narrowest >= 5 ? 2 : 1;
+    while (f > 1 && (rw / f < 32 || rh / f < 32)) f /= 2;
+    int tw = (rw + f - 1) / f, th = (rh + f - 1) / f;
+    RenderTarget* first = tempTarget(tw, th);
+    ShaderProgram* pass = blurProgram(false, 0);
+    ShaderProgram* firstPass = f >= 4 ? blurProgram(false, 0, true) : pass;
+    if (!first || !pass || !firstPass) return;
+    // Horizontal pass into the scratch copy: offsets in the source's texels; a quarter-size copy
+    // reads two rows apart so every source row counts.
+    blurPass(*first, *pass, texture.id, uv, rw, rh, 1, 0, gaussianTaps(across, sigmaAcross),
+             f >= 4 ? 1.0f : 0.0f);
 
-    // Horizontal pass into a scratch target of the source's own size.
-    beginTarget(temp->framebuffer(), rw, rh, Colour{0, 0, 0, 0});
-    {
-        Vertex q[4];
-        effectQuad(Affine::translate(static_cast<float>(rw) / 2, static_cast<float>(rh) / 2),
-                   static_cast<float>(rw) / 2, static_cast<float>(rh) / 2, 0, Colour{1, 1, 1, 1}, q);
-        appendQuad(q);
-        r.blur.use();
-        glCheck(glUniform4f(r.blur.uniform("u_uvRect"), uv.u0, uv.v0, uv.u1, uv.v1));
-        glCheck(glUniform2fv(r.blur.uniform("u_texel"), 1, texel));
-        glCheck(glUniform2f(r.blur.uniform("u_direction"), 1, 0));
-        glCheck(glUniform1f(r.blur.uniform("u_radius"), node.effectParam("horizontal.blurSize")));
-        glCheck(glUniform1f(r.blur.uniform("u_sigma"), node.effectParam("horizontal.sigma")));
-        submit(r.blur, texture.id);
+    float scaledDown = down / static_cast<float>(f), scaledSigma = sigmaDown / static_cast<float>(f);
+    ShaderProgram* last = blurProgram(radius > 0, activeMasks());
+    if (!last) return;
+    RenderTarget* shown = first;
+    if (f > 1) {
+        // Vertical pass at the small size too, then one stretched fetch per shown pixel.
+        RenderTarget* second = tempTarget(tw, th, first);
+        if (!second) return;
+        blurPass(*second, *pass, first->texture()->id, UvRect{}, tw, th, 0, 1,
+                 gaussianTaps(scaledDown, scaledSigma), 0);
+        shown = second;
     }
-    endTarget();
-
     Vertex q[4];
     effectQuad(m, hw, hh, radius, tint, q);
     appendQuad(q);
-    r.blur.use();
-    glCheck(glUniform4f(r.blur.uniform("u_uvRect"), 0, 0, 1, 1));
-    glCheck(glUniform2fv(r.blur.uniform("u_texel"), 1, texel));
-    glCheck(glUniform2f(r.blur.uniform("u_direction"), 0, 1));
-    glCheck(glUniform1f(r.blur.uniform("u_radius"), node.effectParam("vertical.blurSize")));
-    glCheck(glUniform1f(r.blur.uniform("u_sigma"), node.effectParam("vertical.sigma")));
-    submit(r.blur, temp->texture()->id);
-    (void)effect;
+    last->use();
+    setBlurUniforms(*last, UvRect{}, tw, th, 0, 1,
+                    f > 1 ? BlurTaps{} : gaussianTaps(scaledDown, scaledSigma));
+    glCheck(glUniform1f(last->uniform("u_spread"), 0));
+    submit(*last, shown->texture()->id);
 }
 
 // False when the effect cannot be drawn (the caller then draws the node plainly).
@@ -362,11 +463,11 @@ bool drawWithEffect(EffectDefinition& effect, Node& node, const Affine& m, Textu
     flush();
     if (effect.kind == EffectDefinition::Kind::Blur) {
         glSetActivity("drawing a blurred node");
-        drawBlur(effect, node, m, texture, uv, hw, hh, radius, tint);
+        drawBlur(node, m, texture, uv, hw, hh, radius, tint);
         glSetActivity("rendering");
         return true;
     }
-    ShaderProgram* program = effectProgram(effect);
+    ShaderProgram* program = effectProgram(effect, radius > 0, activeMasks());
     if (!program) return false;
     glSetActivity("drawing a node with a custom effect");
     float rw = std::max(1.0f, (uv.u1 - uv.u0) * static_cast<float>(texture.width));
@@ -493,7 +594,7 @@ void drawPolygon(PolygonNode& node, const Affine& m, float alpha) {
     }
     ShapeFill fill = shapeFillOf(node, alpha, nullptr);
     if (!state->triangles.empty() && (fill.a.a > 0 || fill.b.a > 0)) {
-        useTexture(fill.texture);
+        useBatch(fill.texture ? kTextured : kFlat, fill.texture);
         auto& r = R();
         // The fill at a centred local position, with its own alpha scaled by `fade`.
         auto vertexFor = [&](const Point& local, const Point& pixel, float fade) {
@@ -727,10 +828,10 @@ bool rendererInit(bool headless, std::string* error) {
     g_glAlive = true;
     ++g_glGeneration;
     r.headless = headless;
-    std::string log;
-    if (!r.main.build(vertexShaderSource(), mainFragmentSource(), &log) ||
-        !r.blur.build(vertexShaderSource(), blurFragmentSource(), &log)) {
-        if (error) *error = "shader error: " + log;
+    r.programFailed = false;
+    // The common programs are built now so a driver that cannot run them fails at start-up.
+    if (!mainProgram(kShape, 0) || !mainProgram(kTextured, 0) || !mainProgram(kFlat, 0)) {
+        if (error) *error = "the built-in shader programs do not compile";
         g_glAlive = false;
         return false;
     }
@@ -764,6 +865,10 @@ void rendererShutdown() {
     if (r.ibo) glDeleteBuffers(1, &r.ibo);
     if (r.vao) glDeleteVertexArrays(1, &r.vao);
     r.white = r.vbo = r.ibo = r.vao = 0;
+    for (auto& row : r.main)
+        for (auto& p : row) p.reset();
+    for (auto& row : r.blur)
+        for (auto& p : row) p.reset();
     dropEffectPrograms();
     clearTextureCache();
     r.ready = false;

@@ -1,5 +1,7 @@
 #include "platform/render/Shaders.h"
 
+#include <string>
+
 namespace platform::detail {
 
 namespace {
@@ -39,7 +41,7 @@ void main() {
 }
 )";
 
-const char* kCommon = R"(#version 330 core
+const char* kCommon = R"(
 in vec2 v_local;
 flat in vec4 v_shape;
 in vec4 v_colourA;
@@ -50,13 +52,16 @@ flat in float v_mode;
 in float v_gradient;
 out vec4 o_colour;
 uniform sampler2D u_texture;
-uniform int u_maskCount;
+#if MASKS > 0
 uniform sampler2D u_mask0;
-uniform sampler2D u_mask1;
 uniform vec3 u_mask0Row0;
 uniform vec3 u_mask0Row1;
+#endif
+#if MASKS > 1
+uniform sampler2D u_mask1;
 uniform vec3 u_mask1Row0;
 uniform vec3 u_mask1Row1;
+#endif
 
 float _maskAt(sampler2D m, vec3 row0, vec3 row1) {
     vec3 p = vec3(gl_FragCoord.xy, 1.0);
@@ -65,10 +70,15 @@ float _maskAt(sampler2D m, vec3 row0, vec3 row1) {
     return dot(texture(m, uv).rgb, vec3(0.299, 0.587, 0.114));
 }
 
+// Programs are compiled per mask count: a software rasteriser runs both sides of every branch.
 float _maskCoverage() {
     float c = 1.0;
-    if (u_maskCount > 0) c *= _maskAt(u_mask0, u_mask0Row0, u_mask0Row1);
-    if (u_maskCount > 1) c *= _maskAt(u_mask1, u_mask1Row0, u_mask1Row1);
+#if MASKS > 0
+    c *= _maskAt(u_mask0, u_mask0Row0, u_mask0Row1);
+#endif
+#if MASKS > 1
+    c *= _maskAt(u_mask1, u_mask1Row0, u_mask1Row1);
+#endif
     return c;
 }
 
@@ -90,57 +100,71 @@ float _shapeCoverage(out float strokeCoverage) {
 vec4 _premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 )";
 
+// MODE 0: flat or gradient colour; 1: texture times colour; 2: rounded-box shape in a flat or
+// gradient colour; 3: rounded-box shape filled with a texture.
 const char* kMain = R"(
 void main() {
-    int mode = int(v_mode + 0.5);
-    vec4 fill;
-    if (mode == 1 || mode == 3) fill = texture(u_texture, v_uv) * _premultiply(v_colourA);
-    else fill = _premultiply(mix(v_colourA, v_colourB, clamp(v_gradient, 0.0, 1.0)));
+#if MODE == 1 || MODE == 3
+    vec4 fill = texture(u_texture, v_uv) * _premultiply(v_colourA);
+#else
+    vec4 fill = _premultiply(mix(v_colourA, v_colourB, clamp(v_gradient, 0.0, 1.0)));
+#endif
+#if MODE >= 2
+    float strokeCoverage;
+    float inside = _shapeCoverage(strokeCoverage);
+    vec4 colour = _premultiply(v_stroke) * strokeCoverage + fill * inside * (1.0 - strokeCoverage);
+#else
     vec4 colour = fill;
-    if (mode >= 2) {
-        float strokeCoverage;
-        float inside = _shapeCoverage(strokeCoverage);
-        colour = fill * inside;
-        colour = _premultiply(v_stroke) * strokeCoverage + colour * (1.0 - strokeCoverage);
-    }
-    o_colour = colour * _maskCoverage();
+#endif
+#if MASKS > 0
+    colour *= _maskCoverage();
+#endif
+    o_colour = colour;
 }
 )";
 
+// Weights and offsets come from the CPU, already paired so one bilinear fetch reads two texels.
 const char* kBlur = R"(
 uniform vec4 u_uvRect;
 uniform vec2 u_texel;
 uniform vec2 u_direction;
-uniform float u_radius;
-uniform float u_sigma;
+uniform int u_taps;
+uniform float u_offsets[33];
+uniform float u_weights[33];
+#if SPREAD
+uniform float u_spread;  // texels between the two rows read for each tap
+#endif
 
-vec4 _samplePremultiplied(vec2 uv) {
+vec4 _fetch(vec2 uv) {
     uv = clamp(uv, 0.5 * u_texel, 1.0 - 0.5 * u_texel);
     return texture(u_texture, mix(u_uvRect.xy, u_uvRect.zw, uv));
 }
 
+vec4 _samplePremultiplied(vec2 uv) {
+#if SPREAD
+    vec2 d = vec2(0.0, u_spread * u_texel.y);
+    return 0.5 * (_fetch(uv - d) + _fetch(uv + d));
+#else
+    return _fetch(uv);
+#endif
+}
+
 void main() {
-    int radius = int(clamp(u_radius, 0.0, 64.0) + 0.5);
-    float sigma = max(u_sigma, 0.01);
     vec2 step = u_direction * u_texel;
-    vec4 sum = _samplePremultiplied(v_uv);
-    float total = 1.0;
-    // Pairs of taps read through one bilinear fetch placed between them.
-    for (int i = 1; i <= radius; i += 2) {
-        float w0 = exp(-float(i * i) / (2.0 * sigma * sigma));
-        float w1 = i + 1 <= radius ? exp(-float((i + 1) * (i + 1)) / (2.0 * sigma * sigma)) : 0.0;
-        float w = w0 + w1;
-        float offset = (float(i) * w0 + float(i + 1) * w1) / w;
-        sum += w * (_samplePremultiplied(v_uv + step * offset) + _samplePremultiplied(v_uv - step * offset));
-        total += 2.0 * w;
+    vec4 sum = _samplePremultiplied(v_uv) * u_weights[0];
+    for (int i = 1; i < u_taps; ++i) {
+        vec2 d = step * u_offsets[i];
+        sum += u_weights[i] * (_samplePremultiplied(v_uv + d) + _samplePremultiplied(v_uv - d));
     }
-    vec4 colour = sum / total * _premultiply(v_colourA);
-    int mode = int(v_mode + 0.5);
-    if (mode >= 2) {
-        float strokeCoverage;
-        colour *= _shapeCoverage(strokeCoverage);
-    }
-    o_colour = colour * _maskCoverage();
+    vec4 colour = sum * _premultiply(v_colourA);
+#if MODE >= 2
+    float strokeCoverage;
+    colour *= _shapeCoverage(strokeCoverage);
+#endif
+#if MASKS > 0
+    colour *= _maskCoverage();
+#endif
+    o_colour = colour;
 }
 )";
 
@@ -162,12 +186,14 @@ const char* kKernelTail = R"(
 void main() {
     vec4 colour = clamp(kernel(v_uv, u_texel, u_time, u_params, gl_FragCoord.xy), 0.0, 1.0) * v_colourA;
     colour = _premultiply(colour);
-    int mode = int(v_mode + 0.5);
-    if (mode >= 2) {
-        float strokeCoverage;
-        colour *= _shapeCoverage(strokeCoverage);
-    }
-    o_colour = colour * _maskCoverage();
+#if MODE >= 2
+    float strokeCoverage;
+    colour *= _shapeCoverage(strokeCoverage);
+#endif
+#if MASKS > 0
+    colour *= _maskCoverage();
+#endif
+    o_colour = colour;
 }
 )";
 
@@ -178,18 +204,25 @@ const std::string& vertexShaderSource() {
     return s;
 }
 
-const std::string& mainFragmentSource() {
-    static const std::string s = std::string(kCommon) + kMain;
-    return s;
+namespace {
+
+std::string header(int mode, int masks) {
+    return "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define MASKS " +
+           std::to_string(masks) + "\n";
 }
 
-const std::string& blurFragmentSource() {
-    static const std::string s = std::string(kCommon) + kBlur;
-    return s;
+}  // namespace
+
+std::string mainFragmentSource(int mode, int masks) {
+    return header(mode, masks) + kCommon + kMain;
 }
 
-std::string kernelFragmentSource(const std::string& kernel) {
-    return std::string(kCommon) + kKernelHead + kernel + "\n#line 100000\n" + kKernelTail;
+std::string blurFragmentSource(bool shaped, int masks, bool spread) {
+    return header(shaped ? 2 : 1, masks) + "#define SPREAD " + (spread ? "1" : "0") + "\n" + kCommon + kBlur;
+}
+
+std::string kernelFragmentSource(const std::string& kernel, bool shaped, int masks) {
+    return header(shaped ? 2 : 1, masks) + kCommon + kKernelHead + kernel + "\n#line 100000\n" + kKernelTail;
 }
 
 }  // namespace platform::detail
