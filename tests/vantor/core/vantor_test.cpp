@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -206,9 +207,6 @@ TEST_F(VantorStartTest, StartGameCreatesTheServicesAndTicksInputFirstMouseThenKe
     EXPECT_EQ(vantor.Game->value("id", ""), "lidomere");
     ASSERT_TRUE(vantor.Build);
     EXPECT_TRUE(vantor.Build->contains("version"));
-    // Managers of later steps are absent, and the orders skip them.
-    EXPECT_FALSE(vantor.SceneManager);
-    EXPECT_FALSE(vantor.Frontend);
     EXPECT_EQ(Vantor::snapshotWidth, platform::Window::visibleContentWidth());
     EXPECT_EQ(Vantor::snapshotHeight, platform::Window::visibleContentHeight());
 
@@ -245,7 +243,6 @@ TEST_F(VantorStartTest, ErrorHookCarriesTheBuildFields) {
     Json extra = vantor.onError(Json::object());
     EXPECT_EQ(extra["version"], vantor.Build->at("version"));
     EXPECT_EQ(extra["build"], vantor.Build->at("number"));
-    EXPECT_FALSE(extra.contains("scene"));  // no scene manager, so no current scene
 }
 
 // A resource directory with broken data files.
@@ -281,7 +278,13 @@ TEST_F(VantorDataFilesTest, MissingOrInvalidGameAndBuildFilesReadAsAbsent) {
     vantor.startGame();
     EXPECT_FALSE(vantor.Game);
     EXPECT_FALSE(vantor.Build);
-    EXPECT_EQ(lines.size(), 2u);  // one line per file
+    // One console line per file (other managers may report their own missing files).
+    auto mentioning = [&](const std::string& name) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(name) != std::string::npos; });
+    };
+    EXPECT_EQ(mentioning("game.json"), 1);
+    EXPECT_EQ(mentioning("build.json"), 1);
     Json extra = vantor.onError(Json::object());
     EXPECT_FALSE(extra.contains("version"));
     EXPECT_FALSE(extra.contains("build"));
