@@ -146,8 +146,12 @@ TEST_F(SettingsTest, ImportReplacesThePlayersValuesAndMissingDataKeepsThem) {
 // The defaults the game ships with: every key the start-up and the options screen read, with
 // nothing muted and a window rather than the full screen.
 TEST(ShippedSettings, DefaultsCoverTheKeysTheGameReads) {
+#ifdef LIDOMERE_TEST_RESOURCES
+    const char* resources = LIDOMERE_TEST_RESOURCES;
+#else
     const char* resources = std::getenv("LIDOMERE_RESOURCES");
     if (!resources) GTEST_SKIP() << "LIDOMERE_RESOURCES is not set";
+#endif
     std::string previous = Storage::directory(Directory::Resource);
     Storage::setDirectory(Directory::Resource, resources);
     Settings shipped;
