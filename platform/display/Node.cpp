@@ -141,12 +141,16 @@ Point Node::contentToLocal(float cx, float cy) const {
 
 bool Node::isOnStage() const {
     const Node* n = this;
+    std::shared_ptr<const Node> owner;  // keeps a snapshot alive while we look through it
     while (n) {
         if (!n->isVisible) return false;
         if (n == Stage::root().get()) return true;
         const Node* up = n->_parent;
         // A snapshot's inner group is shown by the snapshot, not by a parent group.
-        if (!up && n->_render) up = n->_render->snapshotOwner;
+        if (!up && n->_render) {
+            owner = n->_render->snapshotOwner.lock();
+            up = owner.get();
+        }
         n = up;
     }
     return false;
@@ -210,10 +214,17 @@ void Group::insert(const std::shared_ptr<Node>& child) {
 void Group::insert(std::size_t index, const std::shared_ptr<Node>& child) {
     if (!child) return;
     // Walking up through snapshots too: a snapshot shown inside itself would never finish drawing.
-    for (const Node* n = this; n; n = n->_parent ? n->_parent : n->_render->snapshotOwner) {
+    std::shared_ptr<const Node> owner;
+    for (const Node* n = this; n;) {
         if (n == child.get()) {
             log("Display error: a node cannot be inserted into itself or its own children");
             return;
+        }
+        if (n->_parent) {
+            n = n->_parent;
+        } else {
+            owner = n->_render->snapshotOwner.lock();
+            n = owner.get();
         }
     }
     auto keep = child;  // the old parent may hold the last reference

@@ -11,7 +11,7 @@ std::shared_ptr<SnapshotNode> SnapshotNode::create(float width, float height) {
     node->w = std::max(0.0f, width);
     node->h = std::max(0.0f, height);
     node->_group = Group::create();
-    node->_group->renderState()->snapshotOwner = node.get();
+    node->_group->renderState()->snapshotOwner = std::weak_ptr<const Node>(node);
     return node;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "platform/render/FontCache.h"
+#include "platform/render/Gl.h"
 #include "platform/render/RenderCounters.h"
 #include "platform/render/RenderState.h"
 #include "platform/storage/Storage.h"
@@ -102,7 +103,10 @@ float TextNode::height() const {
 void TextNode::ensureRasterised() const {
     float scale = std::max(Window::contentScale(), 0.01f);
     int scaleKey = static_cast<int>(std::lround(scale * 1000));
-    if (!_dirty && _rasterScale == scaleKey) return;
+    const auto& raster = renderState()->text;
+    // A raster whose GL context has gone (the runtime was restarted) is made again.
+    bool rasterAlive = !raster || raster->id == 0 || raster->generation == detail::glGeneration();
+    if (!_dirty && _rasterScale == scaleKey && rasterAlive) return;
     _dirty = false;
     _rasterScale = scaleKey;
     auto* state = renderState();

@@ -38,8 +38,8 @@ struct Node::RenderState {
     std::unique_ptr<detail::RenderTarget> target;  // SnapshotNode contents
     bool rendering = false;                        // guards against a snapshot drawn inside itself
 
-    // Set on a snapshot's inner group: the snapshot that shows it.
-    const Node* snapshotOwner = nullptr;
+    // Set on a snapshot's inner group: the snapshot that shows it (the group may outlive it).
+    std::weak_ptr<const Node> snapshotOwner;
 };
 
 }  // namespace platform

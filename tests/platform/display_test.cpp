@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 
 #include "platform/display/Image.h"
@@ -292,6 +294,17 @@ TEST_F(DisplayTest, BatchesSameTextureDrawsAndAStillFrameDoesNoUploads) {
     EXPECT_EQ(stats.textRasterisations, 0);
 }
 
+TEST_F(DisplayTest, AFailingGlCallIsReportedOnceWithWhatWasGoingOn) {
+    renderFrame();
+    testsupport::ConsoleCapture console;
+    glBindTexture(GL_TEXTURE_2D, 987654);  // never generated: invalid in a core profile
+    for (int i = 0; i < 3; ++i) renderFrame();
+    std::string out = console.finish();
+    EXPECT_EQ(console.linesWith("GL error: GL_INVALID_OPERATION"), 1) << out;
+    EXPECT_NE(out.find(" while "), std::string::npos) << "names the renderer's activity: " << out;
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 class ImageTest : public testsupport::ResourceStageTest {};
 
 TEST_F(ImageTest, NaturalSizeIsTheOneXSizeAndGivenSizesStretch) {
@@ -531,6 +544,20 @@ TEST_F(DisplayTest, ASnapshotInsideItselfIsNotDrawnRecursively) {
     root()->insert(snap);
     EXPECT_EQ(console.linesWith("Display error"), 1);
     EXPECT_TRUE(near(renderFrame().at(50, 50), kRed));
+}
+
+TEST_F(DisplayTest, ASnapshotsGroupMayOutliveTheSnapshot) {
+    auto snap = SnapshotNode::create(40, 40);
+    root()->insert(snap);
+    auto group = snap->group();
+    auto child = rect(0, 0, 10, 10, {1, 0, 0, 1});
+    group->insert(child);
+    EXPECT_TRUE(child->isOnStage());
+    snap->removeSelf();
+    snap.reset();
+    EXPECT_FALSE(child->isOnStage());
+    group->insert(rect(0, 0, 5, 5, {1, 1, 1, 1}));
+    EXPECT_EQ(group->numChildren(), 2u);
 }
 
 }  // namespace
