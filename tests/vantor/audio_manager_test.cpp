@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/game/Settings.h"
+#include "vantor/lib/Utils.h"
 
 using platform::Audio;
 using platform::Directory;
@@ -464,3 +466,40 @@ TEST_F(AudioManagerTest, ABackgroundLoopRestartedFromItsEndPlaysOnForever) {
 }
 
 }  // namespace
+
+// What start-up plays, from the files the game ships: every track of music.json and the hum.
+TEST(ShippedAudio, ThePlaylistAndTheHumPlayFromTheResourceTree) {
+    testsupport::ensureRuntime();
+#ifdef LIDOMERE_TEST_RESOURCES
+    const std::string resources = LIDOMERE_TEST_RESOURCES;
+#else
+    const char* fromEnvironment = std::getenv("LIDOMERE_RESOURCES");
+    if (!fromEnvironment) GTEST_SKIP() << "LIDOMERE_RESOURCES is not set";
+    const std::string resources = fromEnvironment;
+#endif
+    const std::string previous = Storage::directory(Directory::Resource);
+    Storage::setDirectory(Directory::Resource, resources);
+    Audio::stopAll();
+    {
+        AudioManager audio;
+        audio.setMusicPlaylist(vantor::Utils::decodeJsonFile(AudioManager::kPlaylistFile));
+        const auto tracks = audio.musicPlaylist();
+        EXPECT_FALSE(tracks.empty()) << "music.json names no track";
+        for (const auto& track : tracks) {
+            SCOPED_TRACE(track);
+            audio.stopMusic();
+            audio.playMusicPlaylist();
+            EXPECT_EQ(audio.currentMusic(), track);
+            EXPECT_TRUE(Audio::isPlaying(0));
+        }
+        audio.stopMusic();
+
+        auto hum = audio.playBackgroundSound("background-hum");
+        ASSERT_TRUE(hum.has_value()) << "no background-hum sound";
+        EXPECT_EQ(*hum, 3);
+        EXPECT_EQ(audio.getSound("background-hum")->path, "background/hum.wav");
+        Audio::stopAll();
+        Audio::poll();
+    }
+    Storage::setDirectory(Directory::Resource, previous);
+}
