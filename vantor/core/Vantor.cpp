@@ -17,9 +17,13 @@
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Keyboard.h"
 #include "vantor/lib/input/Mouse.h"
-// WIRE(includes): the headers of the managers created in startGame go here, e.g.
-// "vantor/core/managers/AudioManager.h", "vantor/game/Flags.h", "vantor/game/Settings.h",
-// "vantor/ui/Cursor.h".
+#include "vantor/core/managers/AudioManager.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Flags.h"
+#include "vantor/game/Puzzles.h"
+#include "vantor/game/Settings.h"
+#include "vantor/ui/Cursor.h"
+// WIRE(includes): the headers of the managers still to come go here.
 
 namespace vantor {
 
@@ -190,14 +194,14 @@ void Vantor::startGame() {
 
     // Managers, in their fixed order (each added here as it lands, with its include above):
     // WIRE(SaveManager)   SaveManager = std::make_unique<vantor::SaveManager>();
-    // WIRE(Puzzles)       Puzzles = std::make_unique<vantor::Puzzles>();
-    // WIRE(SceneManager)  SceneManager = std::make_unique<vantor::SceneManager>();
-    // WIRE(AudioManager)  AudioManager = std::make_unique<vantor::AudioManager>();
+    Puzzles = std::make_unique<vantor::Puzzles>();
+    SceneManager = std::make_unique<vantor::SceneManager>();
+    AudioManager = std::make_unique<vantor::AudioManager>();
     // WIRE(Captions)      Captions = std::make_unique<vantor::Captions>();
     // WIRE(Inventory)     Inventory = std::make_unique<vantor::Inventory>();
-    // WIRE(Flags)         Flags = std::make_unique<vantor::Flags>();
-    // WIRE(Settings)      Settings = std::make_unique<vantor::Settings>();
-    // WIRE(Cursor)        Cursor = true;
+    Flags = std::make_unique<vantor::Flags>();
+    Settings = std::make_unique<vantor::Settings>();
+    Cursor = true;
     // WIRE(Camera)        Camera = std::make_unique<vantor::Camera>();
     // WIRE(PhotoAlbum)    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     // WIRE(Chapters)      Chapters = std::make_unique<vantor::Chapters>();
@@ -208,6 +212,8 @@ void Vantor::startGame() {
     postInitOf(SceneManager);
     postInitOf(Puzzles);
     postInitOf(SaveManager);
+    // Without a save manager nothing loads a game, so the scene manager opens the first scene.
+    if (!SaveManager && SceneManager) SceneManager->import(std::nullopt);
     postInitOf(AudioManager);
     postInitOf(Captions);
     postInitOf(Inventory);
@@ -233,7 +239,7 @@ void Vantor::startGame() {
 }
 
 std::optional<Json> Vantor::_setting(const std::string& name) const {
-    // WIRE(Settings)  if (Settings) return Settings->get(name);
+    if (Settings) return Settings->get(name);
     return std::nullopt;
 }
 
@@ -264,27 +270,26 @@ void Vantor::_applySettings() {
     if (!AudioManager) return;
     for (const char* category : {"master", "music", "sfx", "vo", "background"}) {
         auto volume = _setting(std::string("volume-") + category);
-        // WIRE(AudioManager)  AudioManager->setVolume(category, volume);
-        (void)volume;
+        AudioManager->setVolume(category, volume);
     }
     for (const char* category : {"master", "music", "sfx", "vo", "background"}) {
         auto muted = _setting(std::string(category) + "-muted");
-        // WIRE(AudioManager)  AudioManager->setMuted(category, muted);
-        (void)muted;
+        AudioManager->setMuted(category, muted);
     }
 }
 
 void Vantor::startMusic() {
     if (!AudioManager) return;
-    // WIRE(AudioManager)  AudioManager->stopMusic();
-    //                     AudioManager->setMusicPlaylist(Utils::decodeJsonFile("game/data/music.json"));
-    //                     AudioManager->playMusicPlaylist();
+    AudioManager->stopMusic();
+    AudioManager->setMusicPlaylist(Utils->decodeJsonFile("game/data/music.json"));
+    AudioManager->playMusicPlaylist();
 }
 
 void Vantor::_playBackgroundHum() {
     if (!AudioManager) return;
-    // WIRE(AudioManager)  play "background-hum" with an end callback that calls
-    //                     _playBackgroundHum() again, so the hum loops for the whole run.
+    vantor::AudioManager::PlayOptions options;
+    options.onComplete = [this] { _playBackgroundHum(); };
+    AudioManager->playBackgroundSound("background-hum", options);
 }
 
 void Vantor::update() {
@@ -329,7 +334,8 @@ void Vantor::destroy() {
 
 Json Vantor::onError(const Json&) const {
     Json extra = Json::object();
-    // WIRE(SceneManager)  extra["scene"] = the current scene's name, when a scene is current.
+    if (SceneManager)
+        if (auto scene = SceneManager->getCurrentSceneName()) extra["scene"] = *scene;
     if (Build) {
         if (auto it = Build->find("version"); it != Build->end()) extra["version"] = *it;
         if (auto it = Build->find("number"); it != Build->end()) extra["build"] = *it;
