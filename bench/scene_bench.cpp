@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -156,52 +157,72 @@ void BM_BuildSceneWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSceneWarm)->Unit(benchmark::kMillisecond);
 
+// The scene manager with its layer, cursor and first scene, ticked by the real frame loop.
+class Game {
+public:
+    Game() {
+        vantor::EventBus::clear();
+        vantor::Vantor::resetInstance();
+        auto& app = vantor::Vantor::instance();
+        app.Device = std::make_unique<vantor::Device>();
+        app.Mouse = std::make_unique<vantor::Mouse>();
+        app.Keyboard = std::make_unique<vantor::Keyboard>();
+        app.SceneManager = std::make_unique<vantor::SceneManager>();
+        app.SceneManager->postInit();
+        app.Mouse->postInit();
+        _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
+        app.SceneManager->import(std::nullopt);
+        // Both scenes' images cached, so the frames measure updating and drawing only.
+        app.SceneManager->goToScene("bench/b", true);
+        app.SceneManager->goToScene("bench/a", true);
+        for (int i = 0; i < 5; ++i) platform::Runtime::step();
+    }
+    ~Game() {
+        auto& app = vantor::Vantor::instance();
+        platform::Runtime::removeFrameListener(_tick);
+        app.SceneManager->destroy();
+        app.SceneManager.reset();
+        app.Mouse->destroy();
+        app.Keyboard->destroy();
+        app.Mouse.reset();
+        app.Keyboard.reset();
+        app.Device.reset();
+        vantor::Vantor::resetInstance();
+    }
+    static vantor::SceneManager& scenes() { return *vantor::Vantor::instance().SceneManager; }
+
+private:
+    platform::FrameListenerId _tick = 0;
+};
+
+// One frame (update and render) with one scene on screen, for comparison.
+void BM_SceneFrame(benchmark::State& state) {
+    Game game;
+    for (auto _ : state) platform::Runtime::step();
+    state.counters["drawCalls"] = platform::Stage::lastFrameStats().drawCalls;
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // One frame (update and render) while two 60-element scenes cross-fade.
 void BM_CrossFadeFrame(benchmark::State& state) {
-    vantor::EventBus::clear();
-    vantor::Vantor::resetInstance();
-    auto& app = vantor::Vantor::instance();
-    app.Device = std::make_unique<vantor::Device>();
-    app.Mouse = std::make_unique<vantor::Mouse>();
-    app.Keyboard = std::make_unique<vantor::Keyboard>();
-    app.SceneManager = std::make_unique<vantor::SceneManager>();
-    app.SceneManager->postInit();
-    app.Mouse->postInit();
-    auto tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
-    app.SceneManager->import(std::nullopt);
-    // Both scenes' images cached, so the frames measure updating and drawing only.
-    app.SceneManager->goToScene("bench/b", true);
-    app.SceneManager->goToScene("bench/a", true);
-    for (int i = 0; i < 5; ++i) platform::Runtime::step();
-
+    Game game;
     bool toB = true;
     int framesInFade = 0;
-    std::int64_t frames = 0;
+    std::size_t most = 0;
     for (auto _ : state) {
         if (framesInFade == 0) {
             state.PauseTiming();
-            app.SceneManager->goToScene(toB ? "bench/b" : "bench/a");
+            Game::scenes().goToScene(toB ? "bench/b" : "bench/a");
             toB = !toB;
             state.ResumeTiming();
         }
         platform::Runtime::step();
-        ++frames;
+        most = std::max(most, Game::scenes().sceneLayer()->numChildren());
         // 250 ms at 60 frames per second; every measured frame shows two scenes.
         framesInFade = (framesInFade + 1) % 14;
     }
-    state.counters["scenesInLayer"] = static_cast<double>(app.SceneManager->sceneLayer()->numChildren());
+    state.counters["scenesInLayer"] = static_cast<double>(most);
     state.counters["drawCalls"] = platform::Stage::lastFrameStats().drawCalls;
-    state.SetItemsProcessed(frames);
-
-    platform::Runtime::removeFrameListener(tick);
-    app.SceneManager->destroy();
-    app.SceneManager.reset();
-    app.Mouse->destroy();
-    app.Keyboard->destroy();
-    app.Mouse.reset();
-    app.Keyboard.reset();
-    app.Device.reset();
-    vantor::Vantor::resetInstance();
 }
 BENCHMARK(BM_CrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

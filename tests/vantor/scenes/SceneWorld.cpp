@@ -76,7 +76,7 @@ const std::string& fixtureResources() {
 void SceneWorld::SetUp() {
     testsupport::ensureRuntime();
     _previousResources = platform::Storage::directory(platform::Directory::Resource);
-    platform::Storage::setDirectory(platform::Directory::Resource, fixtureResources());
+    platform::Storage::setDirectory(platform::Directory::Resource, resources());
     // A small window: these tests are about scenes, not pixels, and the software renderer's
     // time grows with the pixel count.
     platform::Window::setSize(480, 320);

@@ -23,6 +23,8 @@ const std::string& fixtureResources();
 
 class SceneWorld : public ::testing::Test {
 protected:
+    // The resource directory the test runs on: the fixtures unless a test says otherwise.
+    [[nodiscard]] virtual std::string resources() const { return fixtureResources(); }
     void SetUp() override;
     void TearDown() override;
 

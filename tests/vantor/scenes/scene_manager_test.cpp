@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Window.h"
+#include "platform/display/Capture.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Snapshot.h"
 #include "platform/input/Input.h"
@@ -313,7 +314,18 @@ TEST_F(SceneManagerTest, AFlashCoversTheScreenThenFadesAndIsReplaced) {
     EXPECT_TRUE(std::abs(inner - 0.1f) < 1e-4 || std::abs(inner - 0.2f) < 1e-4 || std::abs(inner - 0.3f) < 1e-4)
         << inner;
 
-    frames(25);  // under the 500 ms delay
+    // The vignette leaves the middle lit and the corners clear.
+    frames(1);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::Capture::screenPixels(rgba, w, h));
+    auto brightness = [&](int x, int y) {
+        const auto* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    EXPECT_GT(brightness(w / 2, h / 2), brightness(2, 2) + 200);
+
+    frames(24);  // under the 500 ms delay
     EXPECT_FLOAT_EQ(first->alpha, 1);
     frames(40);
     EXPECT_NEAR(first->alpha, vantor::Scene::kFadedAlpha, 1e-6);
@@ -395,6 +407,63 @@ TEST_F(SceneManagerTest, SnapshotsDisabledChangesThroughACapture) {
     EXPECT_FALSE(manager().isChanging());
     moveTo(0, 0);
     EXPECT_EQ(manager().primaryHotspot()->getID(), "toC") << "hit tests still in centred coordinates";
+}
+
+TEST_F(SceneManagerTest, HudBackAndPhotosReachTheSceneManager) {
+    manager().goToScene(kB, true);
+    vantor::EventBus::dispatch(vantor::Event("hud", "buttonPressed", {{"button", "camera"}}));
+    EXPECT_EQ(current(), kB);
+    vantor::EventBus::dispatch(vantor::Event("hud", "buttonPressed", {{"button", "back"}}));
+    EXPECT_EQ(current(), kA);
+
+    auto* cursor = manager().getCursor();
+    cursor->show();
+    vantor::EventBus::dispatch(vantor::Event("camera", "prePhoto"));
+    EXPECT_FLOAT_EQ(cursor->group()->alpha, vantor::Cursor::kHiddenAlpha);
+    vantor::EventBus::dispatch(vantor::Event("camera", "postPhoto"));
+    EXPECT_FLOAT_EQ(cursor->group()->alpha, 1);
+}
+
+// The development simulator outlines hotspots while "z" is held.
+class SimulatorSceneTest : public SceneManagerTest {
+protected:
+    static void setSimulator(bool on) {
+        auto info = platform::Native::systemInfo();
+        info.environment = on ? "simulator" : "device";
+        platform::Native::setSystemInfo(info);
+    }
+    void TearDown() override {
+        platform::Input::injectKey({"z", false});
+        frames(2);
+        SceneManagerTest::TearDown();
+        platform::Native::setProfile("desktop");
+    }
+    static float outline(const std::string& id, bool hitArea = false) {
+        auto* o = manager().getCurrentScene()->getObject(id);
+        return (hitArea ? o->getBounds() : o->getVisual())->strokeWidth;
+    }
+};
+
+TEST_F(SimulatorSceneTest, HoldingZOutlinesAreasAndHitAreas) {
+    setSimulator(true);
+    manager().goToScene("fixture/hits", true);
+    EXPECT_FLOAT_EQ(outline("under"), 0);
+    platform::Input::injectKey({"z", true});
+    frames(2);
+    EXPECT_FLOAT_EQ(outline("under"), 1);
+    EXPECT_FLOAT_EQ(outline("pictured", true), 1) << "the hit area is outlined, not the picture";
+    EXPECT_FLOAT_EQ(outline("pictured"), 0);
+    manager().reloadCurrentScene();
+    EXPECT_FLOAT_EQ(outline("under"), 1) << "rebuilt while the key is down: outlined from the start";
+    platform::Input::injectKey({"z", false});
+    frames(2);
+    EXPECT_FLOAT_EQ(outline("under"), 0);
+    EXPECT_FLOAT_EQ(outline("pictured", true), 0);
+
+    setSimulator(false);
+    platform::Input::injectKey({"z", true});
+    frames(2);
+    EXPECT_FLOAT_EQ(outline("under"), 0) << "only in the simulator";
 }
 
 class PhoneSceneTest : public SceneManagerTest {

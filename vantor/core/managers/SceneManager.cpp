@@ -503,14 +503,19 @@ void SceneManager::flashScreen(const Json& colour, const Json& vignette) {
     const float height = platform::Window::visibleContentHeight();
     auto rect = platform::RectNode::create(width, height);
     rect->setFillColour(*fill);
-    // Centre of the visible area (bars included), in the layer's centred coordinates.
-    rect->x = platform::Window::visibleOriginX() + width / 2 - platform::Window::contentCentreX();
-    rect->y = platform::Window::visibleOriginY() + height / 2 - platform::Window::contentCentreY();
-    if (vignette.is_boolean() && vignette.get<bool>()) {
-        rect->setEffect("filter.vignetteMask");
-        rect->setEffectParam("innerRadius", 0.1f * static_cast<float>(platform::Random::uniformInt(1, 3)));
-    }
     _flash = rect;
+    if (vignette.is_boolean() && vignette.get<bool>()) {
+        // The platform puts fill effects on textures only, so the rectangle is drawn through a
+        // snapshot that carries the vignette.
+        auto snapshot = platform::SnapshotNode::create(width, height);
+        snapshot->group()->insert(rect);
+        snapshot->setEffect("filter.vignetteMask");
+        snapshot->setEffectParam("innerRadius", 0.1f * static_cast<float>(platform::Random::uniformInt(1, 3)));
+        _flash = snapshot;
+    }
+    // Centre of the visible area (bars included), in the layer's centred coordinates.
+    _flash->x = platform::Window::visibleOriginX() + width / 2 - platform::Window::contentCentreX();
+    _flash->y = platform::Window::visibleOriginY() + height / 2 - platform::Window::contentCentreY();
     _visual->insert(_flash);
     // It stays, nearly transparent, until the next flash replaces it.
     _flashTween = platform::Tween::to(_flash, {.alpha = Scene::kFadedAlpha}, kFlashFadeTime, kFlashDelay);

@@ -1,6 +1,6 @@
-// The locker room: a three-digit keypad. Each press adds a digit to the flag
-// "sample-lockerCode"; the puzzle "sampleLocker" waits for the right code, and a wrong one is
-// wiped after half a second.
+// The locker room: a three-digit keypad. Each press lights its key and adds a digit to the
+// flag "sample-lockerCode"; the puzzle "sampleLocker" waits for the right code, and a wrong one
+// is wiped after half a second.
 
 #include <string>
 
@@ -25,6 +25,7 @@ public:
     void onHotspotPress(const std::string& hotspotId, const std::optional<std::string>&) override {
         auto* flagStore = vantor::Vantor::instance().Flags.get();
         if (!flagStore || hotspotId.rfind("button", 0) != 0 || hotspotId.size() != 7 || _wiping || _solved()) return;
+        _light(hotspotId + "Lit");
         auto& flags = *flagStore;
         vantor::Json code = flags.get(kCodeFlag).value_or(vantor::Json::array());
         if (!code.is_array() || code.size() >= kDigits) code = vantor::Json::array();
@@ -47,6 +48,16 @@ public:
     }
 
 private:
+    // A pressed key lights for a moment; "off" is alpha 0.01, so the key keeps its place.
+    void _light(const std::string& id) {
+        auto* lit = scene->getObject(id);
+        if (!lit) return;
+        lit->setAlpha(1);
+        scene->performAfterDelay(0.2, [this, id] {
+            if (auto* again = scene->getObject(id)) again->setAlpha(0.01f);
+        });
+    }
+
     [[nodiscard]] static bool _solved() {
         auto& app = vantor::Vantor::instance();
         return app.Puzzles && app.Puzzles->isPuzzleSolved(kPuzzle);
