@@ -427,6 +427,23 @@ TEST_F(AudioManagerTest, ALateEndReportDoesNotTakeTheChannelFromTheNextSound) {
     EXPECT_NEAR(Audio::volume(7), 0.25, 1e-5) << "the new sound still gets its volume every frame";
 }
 
+TEST_F(AudioManagerTest, AManagerThatGoesStopsItsOwnSoundsOnly) {
+    writeSound("game/audio/sounds/long.wav", kLong);
+    writeSound("game/audio/music/track.wav", kLong);
+    audio->setMusicPlaylist(std::vector<std::string>{"track.wav"});
+    audio->playMusicPlaylist();
+    auto effect = audio->playSound("long");
+    ASSERT_TRUE(effect.has_value());
+    // Someone else's sound on a channel the manager also used before.
+    auto other = platform::Sound::load("game/audio/sounds/long.wav");
+    ASSERT_EQ(Audio::play(other, 19), 19);
+
+    audio.reset();
+    EXPECT_FALSE(Audio::isPlaying(0)) << "music";
+    EXPECT_FALSE(Audio::isPlaying(*effect - 1)) << "effect";
+    EXPECT_TRUE(Audio::isPlaying(19));
+}
+
 TEST_F(AudioManagerTest, AStoppedSoundEndsWithoutCompletion) {
     writeSound("game/audio/sounds/engine.wav", kLong);
     int completions = 0;

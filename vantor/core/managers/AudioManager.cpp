@@ -51,6 +51,13 @@ AudioManager::AudioManager() : _self(std::make_shared<AudioManager*>(this)) {
 
 AudioManager::~AudioManager() {
     *_self = nullptr;
+    // Nothing would set the volume of these channels again, or hear them end: a manager that
+    // goes takes its sounds with it (and leaves other users' sounds alone).
+    for (const auto& [channel, active] : _active) {
+        const Entry* entry = getSound(active.soundId);
+        if (entry && entry->handle && platform::Audio::soundOn(_platformChannel(channel)) == entry->handle)
+            platform::Audio::stop(_platformChannel(channel));
+    }
 }
 
 void AudioManager::postInit() {
