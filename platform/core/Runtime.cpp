@@ -125,8 +125,18 @@ double realMs() {
     return static_cast<double>(ticks) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void removeTemporaryDir() {
+    auto& s = rt();
+    if (s.temporaryDir.empty()) return;
+    std::error_code ec;
+    fs::remove_all(s.temporaryDir, ec);
+    s.temporaryDir.clear();
+}
+
+// A failed start leaves nothing behind, not even the temporary folder.
 void fail(std::string* error, const std::string& message) {
     if (error) *error = message;
+    removeTemporaryDir();
 }
 
 void closeWindow() {
@@ -204,7 +214,7 @@ LogSink setLogSink(LogSink sink) {
 bool Runtime::init(const Options& options, std::string* error) {
     auto& s = rt();
     if (s.initialised) {
-        fail(error, "The platform runtime is already running");
+        if (error) *error = "The platform runtime is already running";
         return false;
     }
     s.options = options;
@@ -304,11 +314,7 @@ void Runtime::shutdown() {
     detail::rendererShutdown();
     closeWindow();
     SDL_Quit();
-    if (!s.temporaryDir.empty()) {
-        std::error_code ec;
-        fs::remove_all(s.temporaryDir, ec);
-        s.temporaryDir.clear();
-    }
+    removeTemporaryDir();
     s.initialised = false;
 }
 

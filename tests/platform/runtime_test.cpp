@@ -215,13 +215,16 @@ TEST_F(RuntimeRestartTest, AWindowedRunWithoutADisplayFailsWithAClearMessage) {
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
 }
 
-TEST_F(RuntimeRestartTest, AWindowedRunRefusesTheOffscreenDriver) {
+TEST_F(RuntimeRestartTest, AWindowedRunRefusesTheOffscreenDriverAndLeavesNoTemporaryFolder) {
     setEnv("SDL_VIDEODRIVER", "offscreen");
     Options options;
     options.audio = false;
     std::string error;
     EXPECT_FALSE(Runtime::init(options, &error));
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    std::string temporary = Storage::directory(Directory::Temporary);
+    EXPECT_EQ(temporary.rfind("/tmp/lidomere-", 0), 0u) << "made before the window was tried: " << temporary;
+    EXPECT_FALSE(fs::exists(temporary));
 }
 
 }  // namespace
