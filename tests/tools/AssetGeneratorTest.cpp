@@ -104,7 +104,7 @@ TEST(AssetGenerator, ReportsBrokenArtSourcesWithTheirPlace) {
         {"bad size", R"({"images":[{"file":"a.png","size":[0,10],"layers":[]}]})", "\"size\""},
         {"path outside the scene", R"({"images":[{"file":"../a.png","size":[10,10],"layers":[]}]})", "plain file name"},
         {"def that uses itself", R"({"defs":{"loop":[{"type":"use","def":"loop"}]},"images":[{"file":"a.png","size":[10,10],"layers":[{"type":"use","def":"loop"}]}]})",
-         "nested too deeply"},
+         "def \"loop\" uses itself"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

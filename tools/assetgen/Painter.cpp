@@ -240,7 +240,7 @@ void Painter::_text(const Params& p) {
 }
 
 void Painter::_group(const Params& p) {
-    if (++_depth > 16) p.fail("groups nested too deeply (a \"use\" that refers to itself?)");
+    if (++_depth > 16) p.fail("defs and groups nested too deeply");
     if (p.has("clip")) clipTo(_cr, p.child("clip"));
     Point origin = p.point("origin", {0, 0});
     cairo_translate(_cr, origin.x, origin.y);
@@ -271,7 +271,10 @@ void Painter::_use(const Params& p) {
     std::string name = p.text("def");
     auto it = _defs.find(name);
     if (it == _defs.end()) p.fail("no def named \"" + name + "\"");
-    if (++_depth > 16) p.fail("defs nested too deeply (a def that uses itself?)");
+    if (std::find(_activeDefs.begin(), _activeDefs.end(), name) != _activeDefs.end())
+        p.fail("def \"" + name + "\" uses itself");
+    if (++_depth > 16) p.fail("defs and groups nested too deeply");
+    _activeDefs.push_back(name);
     if (p.has("offset")) {
         Point o = p.point("offset");
         cairo_translate(_cr, o.x, o.y);
@@ -279,6 +282,7 @@ void Painter::_use(const Params& p) {
     Json wrapper = {{"layers", it->second}};
     Params inner(wrapper, p.where() + " (def " + name + ")", p.palette());
     layers(inner, "layers");
+    _activeDefs.pop_back();
     --_depth;
 }
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
 
@@ -66,6 +67,7 @@ private:
     const std::map<std::string, Json>& _defs;
     uint32_t _baseSeed;
     int _depth = 0;
+    std::vector<std::string> _activeDefs;  // defs being drawn, to catch one that uses itself
 };
 
 }  // namespace assetgen

@@ -154,7 +154,19 @@ int main(int argc, char** argv) {
         }
         auto failures = pool.runAll();
         if (!failures.empty()) {
-            for (const auto& f : failures) std::fprintf(stderr, "lidomere-assetgen: %s\n", f.c_str());
+            // One fault in a source fails every scale of its image: say it once.
+            std::vector<std::pair<std::string, std::vector<std::string>>> grouped;
+            for (const auto& f : failures) {
+                auto colon = f.find(": ");
+                std::string job = f.substr(0, colon), message = colon == std::string::npos ? f : f.substr(colon + 2);
+                auto it = std::find_if(grouped.begin(), grouped.end(), [&](const auto& g) { return g.first == message; });
+                if (it == grouped.end()) grouped.push_back({message, {job}});
+                else it->second.push_back(job);
+            }
+            for (const auto& [message, jobs] : grouped) {
+                std::string where = jobs[0] + (jobs.size() > 1 ? " (and " + std::to_string(jobs.size() - 1) + " more)" : "");
+                std::fprintf(stderr, "lidomere-assetgen: %s: %s\n", where.c_str(), message.c_str());
+            }
             return 1;
         }
         if (verbose)
