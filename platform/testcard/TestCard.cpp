@@ -123,7 +123,7 @@ private:
         line->strokeWidth = 3;
         line->strokeColour = {0.6f, 0.85f, 1, 1};
         _parent->insert(line);
-        label("shapes, gradient, polygon, line", column(1.5f), y + _column * 0.36f);
+        label("shapes, gradient, polygon, line", column(1.5f), y + _column * 0.42f);
     }
 
     // A checkerboard drawn once and captured into an image, then shown through a custom kernel.
@@ -142,7 +142,7 @@ private:
         Effect::define("testcard.waves", kWavesKernel, {{"strength", 0.8f, 0, 1}, {"bend", 0.02f, 0, 0.1f}},
                        true);
         image->setEffect("testcard.waves");
-        label("captured image, custom kernel", column(4), _h * 0.3f + _column * 0.36f);
+        label("captured image, custom kernel", column(4), _h * 0.3f + _column * 0.42f);
     }
 
     // Four coloured discs saved as a sheet, then shown one frame at a time.
