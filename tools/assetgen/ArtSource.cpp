@@ -1,5 +1,6 @@
 #include "ArtSource.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,9 @@ ArtSource ArtSource::parse(const std::string& text, const std::string& name, std
             // Large art gets a @3x variant for big screens; small pictures stop at @2x.
             img.scales = std::max(img.w, img.h) >= 300 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2};
         }
+        // Keep a typo from asking for gigabytes: no side above 8192 pixels at any scale.
+        int top = *std::max_element(img.scales.begin(), img.scales.end());
+        if (std::max(img.w, img.h) * top > 8192) ip.fail("\"size\" times the largest scale exceeds 8192 pixels");
         img.quality = ip.integer("quality", 88);
         if (img.quality < 30 || img.quality > 100) ip.fail("\"quality\" must be 30 to 100");
         // Layers and post steps are checked when drawn; read the keys so they count as known.

@@ -23,6 +23,8 @@ cairo_surface_t* loadJpeg(const std::string& path) {
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
     cairo_surface_t* surface = nullptr;
+    // Declared before setjmp: a longjmp back must not skip a destructor.
+    std::vector<unsigned char> row;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         std::fclose(f);
@@ -38,7 +40,7 @@ cairo_surface_t* loadJpeg(const std::string& path) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+    row.resize(static_cast<size_t>(w) * 3);
     while (info.output_scanline < info.output_height) {
         int y = static_cast<int>(info.output_scanline);
         JSAMPROW rows[1] = {row.data()};

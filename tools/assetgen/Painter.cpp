@@ -381,6 +381,7 @@ void Painter::_tiles(const Params& p) {
     }
     auto grid = p.integers("grid");
     if (grid.size() != 2 || grid[0] <= 0 || grid[1] <= 0) p.fail("\"grid\" is [columns, rows], both above 0");
+    if (grid[0] > 400 || grid[1] > 400) p.fail("\"grid\" is at most 400 by 400 tiles");
     Colour base = p.colour("colour", Colour::hex(0xa8d3cf));
     Colour grout = p.colour("grout", base.shade(-0.28));
     double groutW = p.num("groutWidth", 0.07);
@@ -588,7 +589,7 @@ void Painter::_door(const Params& p) {
 void Painter::_lockers(const Params& p) {
     Box b = p.box("box");
     int cols = p.integer("columns", 6), rows = p.integer("rows", 2);
-    if (cols <= 0 || rows <= 0) p.fail("\"columns\" and \"rows\" must be above 0");
+    if (cols <= 0 || rows <= 0 || cols > 64 || rows > 64) p.fail("\"columns\" and \"rows\" must be 1 to 64");
     std::vector<Colour> colours;
     if (p.has("colours")) {
         const Json& raw = p.raw("colours");
@@ -739,7 +740,7 @@ void Painter::_bench(const Params& p) {
     int slats = p.integer("slats", 3);
     double legH = p.num("height", b.h * 1.6);
     bool back = p.flag("back", false);
-    if (slats <= 0) p.fail("\"slats\" must be above 0");
+    if (slats <= 0 || slats > 40) p.fail("\"slats\" must be 1 to 40");
     draw::contactShadow(_cr, {b.cx, b.bottom() + legH}, b.w * 0.55, std::max(3.0, b.h * 0.5), 0.45);
     for (double fx : {0.08, 0.92}) {
         double x = b.left() + b.w * fx;
@@ -772,7 +773,7 @@ void Painter::_vending(const Params& p) {
     Colour glowC = p.colour("glow", Colour::hex(0xf4f0d0));
     bool lit = p.flag("lit", true);
     int shelves = p.integer("shelves", 5), columns = p.integer("columns", 5);
-    if (shelves <= 0 || columns <= 0) p.fail("\"shelves\" and \"columns\" must be above 0");
+    if (shelves <= 0 || columns <= 0 || shelves > 40 || columns > 40) p.fail("\"shelves\" and \"columns\" must be 1 to 40");
     uint32_t seed = _seed(p);
     std::vector<Colour> products;
     if (p.has("products")) {
@@ -870,7 +871,7 @@ void Painter::_keypad(const Params& p) {
     std::vector<std::string> keys = p.has("keys") ? p.texts("keys")
                                                   : std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"};
     int cols = p.integer("columns", 3);
-    if (cols <= 0) p.fail("\"columns\" must be above 0");
+    if (cols <= 0 || cols > 16) p.fail("\"columns\" must be 1 to 16");
     Colour housing = p.colour("colour", Colour::hex(0x8c9594));
     Colour keyC = p.colour("keyColour", Colour::hex(0xd9dcd4));
     Colour legend = p.colour("legendColour", Colour::hex(0x1d2626));
@@ -1262,7 +1263,8 @@ void Painter::_light(const Params& p) {
 void Painter::_window(const Params& p) {
     Box b = p.box("box");
     auto panes = p.has("panes") ? p.integers("panes") : std::vector<int>{3, 1};
-    if (panes.size() != 2 || panes[0] <= 0 || panes[1] <= 0) p.fail("\"panes\" is [columns, rows]");
+    if (panes.size() != 2 || panes[0] <= 0 || panes[1] <= 0 || panes[0] > 64 || panes[1] > 64)
+        p.fail("\"panes\" is [columns, rows], each 1 to 64");
     Colour skyTop = p.colour("sky", Colour::hex(0x0b1a33));
     Colour skyBottom = p.colour("skyBottom", Colour::hex(0x27466a));
     Colour frame = p.colour("frame", Colour::hex(0xd8ddd6));
@@ -1347,7 +1349,7 @@ void Painter::_clock(const Params& p) {
     double r = p.num("radius", 10);
     int hours = p.integer("hours", 12);
     auto time = p.has("time") ? p.numbers("time") : std::vector<double>{10, 10};
-    if (hours <= 0) p.fail("\"hours\" must be above 0");
+    if (hours <= 0 || hours > 60) p.fail("\"hours\" must be 1 to 60");
     if (time.size() != 2) p.fail("\"time\" is [hours, minutes]");
     draw::contactShadow(_cr, {c.x + 1, c.y + 1.5}, r * 1.1, r * 1.1, 0.35);
     draw::ellipse(_cr, {c.x, c.y, 2 * r, 2 * r});
@@ -1414,6 +1416,7 @@ void Painter::_rope(const Params& p) {
     auto size = p.numbers("size");
     if (size.size() != 2) p.fail("\"size\" is [near end, far end] float sizes");
     int count = p.integer("count", 30);
+    if (count < 1 || count > 500) p.fail("\"count\" must be 1 to 500");
     for (int i = count - 1; i >= 0; --i) {
         // Perspective: floats bunch up and shrink towards the far end.
         double t = std::pow(static_cast<double>(i) / std::max(1, count - 1), 0.75);
