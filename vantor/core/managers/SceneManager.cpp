@@ -14,6 +14,7 @@
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/ui/Cursor.h"
+#include "vantor/ui/HUD.h"
 
 namespace vantor {
 
@@ -143,7 +144,7 @@ void SceneManager::postInit() {
     _initialScene = _config ? textOf(*_config, "initialScene") : std::nullopt;
     if (!_initialScene) platform::log("File error: \"" + std::string(kScenesFile) + "\" names no \"initialScene\"");
     _cursor = std::make_unique<Cursor>(_visual);
-    // WIRE(HUD): _hud = std::make_unique<HUD>(_visual);
+    _hud = std::make_unique<HUD>(_visual);
 }
 
 bool SceneManager::titleCardShown() {
@@ -170,7 +171,7 @@ void SceneManager::invalidate() {
 }
 
 void SceneManager::hudToFront() {
-    // WIRE(HUD): if (_hud) _hud->toFront();
+    if (_hud) _hud->toFront();
 }
 
 // --- Scene changes ---
@@ -310,7 +311,7 @@ void SceneManager::update(int dt) {
 
     if (_cursor && _cursor->getState() != "pencil") _cursor->setState(_primary ? "highlight" : "default");
     if (_cursor) _cursor->update(dt);
-    // WIRE(HUD): if (_hud) _hud->update(dt);
+    if (_hud) _hud->update(dt);
     invalidate();
 }
 
@@ -364,10 +365,10 @@ void SceneManager::_primaryButton(const std::string& state) {
 bool SceneManager::_camera(const Event& event) {
     if (event.phase == "prePhoto") {
         if (_cursor) _cursor->hide();
-        // WIRE(HUD): if (_hud) _hud->hide();
+        if (_hud) _hud->hide();
     } else if (event.phase == "postPhoto") {
         if (_cursor) _cursor->show();
-        // WIRE(HUD): if (_hud) _hud->show();
+        if (_hud) _hud->show();
     }
     return false;
 }
@@ -594,7 +595,7 @@ void SceneManager::destroy() {
     if (_flashTween) platform::Tween::cancel(_flashTween);
     _flashTween = 0;
     if (_cursor) _cursor->destroy();
-    // WIRE(HUD): if (_hud) _hud->destroy();
+    if (_hud) _hud->destroy();
     if (_visual) _visual->removeSelf();
 }
 
@@ -622,9 +623,8 @@ void SceneManager::_speak(const std::string& text) {
 }
 
 bool SceneManager::_pointOverInterface(float x, float y) const {
-    // WIRE(Inventory, HUD, PhotoAlbum): Inventory->positionInBounds(x, y),
-    // _hud->positionInBounds(x, y), PhotoAlbum->positionInBounds(x, y).
-    (void)x, (void)y;
+    if (_hud && _hud->positionInBounds(x, y)) return true;
+    // WIRE(Inventory, PhotoAlbum): Inventory->positionInBounds(x, y), PhotoAlbum->positionInBounds(x, y).
     return false;
 }
 
