@@ -55,6 +55,7 @@ struct RuntimeState {
     std::vector<FrameListener> listeners;
     FrameListenerId nextListener = 1;
     Runtime::ErrorHandler errorHandler;
+    bool drawHeadlessFrames = true;
 };
 
 RuntimeState& rt() {
@@ -220,6 +221,7 @@ bool Runtime::init(const Options& options, std::string* error) {
     s.options = options;
     if (s.options.fps != 30 && s.options.fps != 60) s.options.fps = 60;
     s.quit = false;
+    s.drawHeadlessFrames = true;
     s.frames = 0;
     s.baseMs = 0;
     s.baseFrame = 0;
@@ -341,9 +343,20 @@ void Runtime::step() {
     detail::runGuarded([] { Audio::poll(); });
     detail::runGuarded([] { Http::poll(); });
     runFrameListeners();
-    detail::renderStage();
-    detail::presentFrame();
+    // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
+    if (s.drawHeadlessFrames || !s.options.headless) {
+        detail::renderStage();
+        detail::presentFrame();
+    }
     if (!s.options.headless) waitForNextFrame();
+}
+
+void Runtime::setHeadlessFrameDrawing(bool draw) {
+    rt().drawHeadlessFrames = draw;
+}
+
+bool Runtime::headlessFrameDrawing() {
+    return rt().drawHeadlessFrames;
 }
 
 void Runtime::quit() {

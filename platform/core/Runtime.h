@@ -40,6 +40,10 @@ public:
     // present, then wait for the next frame (no wait when headless).
     static void step();
     static void quit();
+    // Headless runs draw every frame unless told not to, for automated play that looks at the
+    // picture only through captures (which draw what they save). Windowed runs always draw.
+    static void setHeadlessFrameDrawing(bool draw);
+    [[nodiscard]] static bool headlessFrameDrawing();
     [[nodiscard]] static bool quitRequested();
 
     // Frame listeners run once per frame in registration order, after timers and animations.
