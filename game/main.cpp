@@ -13,6 +13,7 @@
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
 #include "platform/testcard/TestCard.h"
+#include "vantor/core/Autoplay.h"
 #include "vantor/core/CommandLine.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
@@ -66,6 +67,15 @@ int main(int argc, char** argv) {
         std::cout << vantor::CommandLine::usage();
         return 0;
     }
+    // The script is read before the game starts, so a mistake in it costs no start-up.
+    std::optional<vantor::Autoplay> autoplay;
+    if (!line->autoplayFile.empty()) {
+        autoplay = vantor::Autoplay::load(line->autoplayFile, error);
+        if (!autoplay) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+    }
     if (line->freshDocuments && !emptyFolder(line->documentsDir)) return 1;
 
     if (!platform::Runtime::init(line->platformOptions(), &error)) {
@@ -94,11 +104,15 @@ int main(int argc, char** argv) {
         if (line->quitAfterFrames == 0u) platform::Runtime::quit();
     }
 
-    platform::Runtime::run();
+    int autoplayStatus = 0;
+    if (autoplay)
+        autoplayStatus = autoplay->run();
+    else
+        platform::Runtime::run();
 
     vantor::Vantor::instance().destroy();
     vantor::Vantor::resetInstance();
     vantor::EventBus::clear();
     platform::Runtime::shutdown();
-    return screenshotFailed ? 1 : 0;
+    return screenshotFailed || autoplayStatus != 0 ? 1 : 0;
 }

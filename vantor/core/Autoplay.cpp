@@ -1,0 +1,607 @@
+#include "vantor/core/Autoplay.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Window.h"
+#include "platform/display/Capture.h"
+#include "platform/display/Node.h"
+#include "platform/input/Input.h"
+#include "platform/storage/Storage.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Flags.h"
+#include "vantor/game/Puzzles.h"
+#include "vantor/game/content/Hotspot.h"
+#include "vantor/game/content/Scene.h"
+#include "vantor/lib/Device.h"
+#include "vantor/lib/input/Mouse.h"
+
+namespace fs = std::filesystem;
+
+namespace vantor {
+
+namespace {
+
+const char* const kCommandList =
+    "a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, widget, goto, flag, "
+    "give, "
+    "expect, screenshot, dump)";
+const char* const kExpectList =
+    "scene, flag, item, puzzle, caption, hud, frontend, screen or popup after expect";
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string quote(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// The word at the start of `text` and what follows it, trimmed.
+std::pair<std::string, std::string> splitWord(const std::string& text) {
+    const std::string t = trim(text);
+    const auto end = t.find_first_of(" \t");
+    if (end == std::string::npos) return {t, {}};
+    return {t.substr(0, end), trim(t.substr(end))};
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+std::optional<double> parseNumber(const std::string& text) {
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string formatNumber(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string point(float x, float y) {
+    return "(" + formatNumber(x) + ", " + formatNumber(y) + ")";
+}
+
+platform::Point centreOf(const platform::Bounds& box) {
+    return {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+}
+
+// The managers of later steps: until each lands it is absent, its queries answer none and
+// the commands that need it say so.
+std::optional<std::string> captionText() {
+    return std::nullopt;
+}
+
+// The menu layer arrives with the frontend; until then it is never open and shows nothing.
+bool frontendOpen() {
+    return false;
+}
+
+}  // namespace
+
+// --- Reading the script ---
+
+std::optional<Autoplay> Autoplay::load(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": cannot read the autoplay script";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), file, error);
+}
+
+std::optional<Autoplay> Autoplay::parse(const std::string& text, const std::string& file,
+                                        std::string& error) {
+    Autoplay script;
+    script._file = file;
+    std::istringstream in(text);
+    std::string raw;
+    for (int line = 1; std::getline(in, raw); ++line) {
+        const std::string t = trim(raw);
+        if (t.empty() || t.front() == '#') continue;
+        std::string expected, got;
+        auto command = _parseLine(t, line, expected, got);
+        if (!command) {
+            error = file + ":" + std::to_string(line) + ": expected " + expected + ", got " + got;
+            return std::nullopt;
+        }
+        script._commands.push_back(std::move(*command));
+    }
+    return script;
+}
+
+std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, int line,
+                                                      std::string& expected, std::string& got) {
+    Command command;
+    command.line = line;
+    auto [name, rest] = splitWord(text);
+    command.name = name;
+    command.rest = rest;
+    command.words = words(rest);
+    const auto& w = command.words;
+
+    auto fail = [&](std::string what, std::string instead) {
+        expected = std::move(what);
+        got = std::move(instead);
+        return std::nullopt;
+    };
+    auto gotWords = [&](std::size_t from) {
+        if (from >= w.size()) return std::string("the end of the line");
+        std::string out;
+        for (std::size_t i = from; i < w.size(); ++i) out += (i > from ? " " : "") + w[i];
+        return quote(out);
+    };
+    // Exactly n words after the command, each named in `what`.
+    auto count = [&](std::size_t n, const std::string& what) {
+        if (w.size() < n) return fail(what + " after " + name, "the end of the line"), false;
+        if (w.size() > n) return fail("the end of the line after " + what, gotWords(n)), false;
+        return true;
+    };
+    auto jsonOf = [&](const std::string& jsonText, Json& into) {
+        try {
+            into = Json::parse(jsonText);
+            return true;
+        } catch (const Json::exception&) {
+            return fail("a JSON value",
+                        jsonText.empty() ? std::string("the end of the line") : quote(jsonText)),
+                   false;
+        }
+    };
+
+    if (name == "wait" || name == "frames") {
+        if (!count(1, name == "wait" ? "a number of seconds" : "a number of frames")) return std::nullopt;
+        auto number = parseNumber(w[0]);
+        if (name == "wait" && (!number || *number < 0))
+            return fail("a number of seconds (0 or more)", quote(w[0]));
+        if (name == "frames" && (!number || *number < 0 || std::floor(*number) != *number))
+            return fail("a whole number of frames", quote(w[0]));
+        command.number = *number;
+    } else if (name == "tapat" || name == "move" || name == "press" || name == "release") {
+        if (!count(2, "X and Y")) return std::nullopt;
+        auto x = parseNumber(w[0]);
+        auto y = parseNumber(w[1]);
+        if (!x) return fail("a number for X", quote(w[0]));
+        if (!y) return fail("a number for Y", quote(w[1]));
+        command.x = static_cast<float>(*x);
+        command.y = static_cast<float>(*y);
+    } else if (name == "tap" || name == "widget") {
+        if (!count(1, "an id")) return std::nullopt;
+    } else if (name == "key") {
+        if (!count(1, "a key name")) return std::nullopt;
+    } else if (name == "select" || name == "give") {
+        if (!count(1, "an item id")) return std::nullopt;
+    } else if (name == "use" || name == "drag") {
+        if (!count(2, "an item id and a hotspot id")) return std::nullopt;
+    } else if (name == "goto") {
+        if (!count(1, "a scene name")) return std::nullopt;
+    } else if (name == "flag") {
+        auto [flag, json] = splitWord(rest);
+        if (flag.empty()) return fail("a flag name after flag", "the end of the line");
+        if (!jsonOf(json, command.value)) return std::nullopt;
+    } else if (name == "screenshot" || name == "dump") {
+        if (rest.empty()) return fail("a file after " + name, "the end of the line");
+    } else if (name == "expect") {
+        auto [kind, what] = splitWord(rest);
+        command.rest = what;
+        command.words = words(what);
+        const auto& e = command.words;
+        auto oneOf = [&](std::size_t index, std::initializer_list<const char*> allowed,
+                         const std::string& what) {
+            for (const char* a : allowed)
+                if (e[index] == a) return true;
+            return fail(what, quote(e[index])), false;
+        };
+        auto expectCount = [&](std::size_t n, const std::string& what) {
+            if (e.size() < n) return fail(what + " after expect " + kind, "the end of the line"), false;
+            if (e.size() > n) {
+                std::string extra;
+                for (std::size_t i = n; i < e.size(); ++i) extra += (i > n ? " " : "") + e[i];
+                return fail("the end of the line after " + what, quote(extra)), false;
+            }
+            return true;
+        };
+        if (kind == "scene" || kind == "screen") {
+            if (!expectCount(1, kind == "scene" ? "a scene name" : "a screen name")) return std::nullopt;
+        } else if (kind == "popup") {
+            if (!expectCount(1, "a popup name or none")) return std::nullopt;
+        } else if (kind == "frontend") {
+            if (!expectCount(1, "open or closed") || !oneOf(0, {"open", "closed"}, "open or closed"))
+                return std::nullopt;
+        } else if (kind == "item") {
+            if (!expectCount(2, "an item id and a state") ||
+                !oneOf(1, {"held", "notheld", "collected", "dropped"}, "held, notheld, collected or dropped"))
+                return std::nullopt;
+        } else if (kind == "puzzle") {
+            if (!expectCount(2, "a puzzle name and solved or unsolved") ||
+                !oneOf(1, {"solved", "unsolved"}, "solved or unsolved"))
+                return std::nullopt;
+        } else if (kind == "hud") {
+            if (!expectCount(2, "a HUD button and visible or hidden") ||
+                !oneOf(1, {"visible", "hidden"}, "visible or hidden"))
+                return std::nullopt;
+        } else if (kind == "flag") {
+            auto [flag, json] = splitWord(what);
+            if (flag.empty()) return fail("a flag name after expect flag", "the end of the line");
+            if (!jsonOf(json, command.value)) return std::nullopt;
+        } else if (kind == "caption") {
+            if (what.empty())
+                return fail("a caption text or none after expect caption", "the end of the line");
+        } else {
+            return fail(kExpectList, kind.empty() ? std::string("the end of the line") : quote(kind));
+        }
+        command.name = "expect " + kind;
+    } else {
+        return fail(kCommandList, quote(name));
+    }
+    return command;
+}
+
+// --- Playing ---
+
+int Autoplay::run() {
+    _failure.clear();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const std::uint64_t frameStart = platform::Runtime::frameCount();
+    const double gameStart = platform::Runtime::nowMs();
+    // Headless play looks at the picture only through screenshots, which draw what they save;
+    // drawing every frame as well would cost most of the run.
+    const bool drawing = platform::Runtime::headlessFrameDrawing();
+    platform::Runtime::setHeadlessFrameDrawing(false);
+    // The script starts from what the player first sees: the first frame has run.
+    if (platform::Runtime::frameCount() == 0 && platform::Runtime::isInitialised()) platform::Runtime::step();
+    for (const Command& command : _commands) {
+        if (!_execute(command)) {
+            platform::Runtime::setHeadlessFrameDrawing(drawing);
+            platform::log(_failure);
+            return 1;
+        }
+    }
+    platform::Runtime::setHeadlessFrameDrawing(drawing);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    platform::log("autoplay: " + _file + ": " + std::to_string(_commands.size()) + " commands played in " +
+                  std::to_string(platform::Runtime::frameCount() - frameStart) + " frames, " +
+                  formatNumber((platform::Runtime::nowMs() - gameStart) / 1000) + " s of game time in " +
+                  formatNumber(wall) + " s");
+    return 0;
+}
+
+bool Autoplay::_fail(const Command& command, const std::string& expected, const std::string& got) {
+    _failure = _file + ":" + std::to_string(command.line) + ": expected " + expected + ", got " + got;
+    return false;
+}
+
+bool Autoplay::_frames(const Command& command, std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n; ++i) {
+        if (platform::Runtime::quitRequested() || !platform::Runtime::isInitialised())
+            return _fail(command, "the game to keep running", "it quit");
+        platform::Runtime::step();
+    }
+    return true;
+}
+
+bool Autoplay::_settle(const Command& command) {
+    auto& app = Vantor::instance();
+    const auto limit = static_cast<std::uint64_t>(kSettleSeconds * platform::Runtime::fps());
+    for (std::uint64_t i = 0; app.SceneManager && app.SceneManager->isChanging(); ++i) {
+        if (i >= limit) return _fail(command, "the scene change to end", "it still running after 10 s");
+        if (!_frames(command, 1)) return false;
+    }
+    return true;
+}
+
+void Autoplay::_pointer(float x, float y, bool down) {
+    _pointerX = x + platform::Window::contentCentreX();
+    _pointerY = y + platform::Window::contentCentreY();
+    _pointerDown = down;
+    auto& app = Vantor::instance();
+    // Mouse listens for mouse events only on desktop and web; everywhere else a finger it is.
+    const bool touch =
+        app.Device ? !(app.Device->isDesktop() || app.Device->isWeb()) : platform::Input::mouseAsTouch();
+    if (!touch) {
+        platform::MouseEvent event;
+        event.x = _pointerX;
+        event.y = _pointerY;
+        event.primary = down;
+        platform::Input::injectMouse(event);
+        return;
+    }
+    platform::TouchEvent event;
+    event.x = _pointerX;
+    event.y = _pointerY;
+    if (down && !_touching) {
+        event.phase = platform::TouchPhase::Began;
+        _touching = true;
+    } else if (down) {
+        event.phase = platform::TouchPhase::Moved;
+    } else if (_touching) {
+        event.phase = platform::TouchPhase::Ended;
+        _touching = false;
+    } else {
+        return;  // a finger off the screen has no position to report
+    }
+    platform::Input::injectTouch(event);
+}
+
+bool Autoplay::_click(const Command& command, float x, float y, int hoverFrames) {
+    _pointer(x, y, false);
+    if (!_frames(command, static_cast<std::uint64_t>(hoverFrames))) return false;
+    _pointer(x, y, true);
+    if (!_frames(command, 2)) return false;  // the press, then one frame held
+    _pointer(x, y, false);
+    return _frames(command, 1);
+}
+
+bool Autoplay::_key(const Command& command, const std::string& name) {
+    // A key must be seen down by two frame updates ("justPressed", then "pressed") for its
+    // release to be a "justReleased", which is what the shortcuts act on.
+    platform::Input::injectKey({name, true});
+    if (!_frames(command, 2)) return false;
+    platform::Input::injectKey({name, false});
+    return _frames(command, 1);
+}
+
+bool Autoplay::_execute(const Command& c) {
+    auto& app = Vantor::instance();
+    const auto& w = c.words;
+    if (c.name == "wait")
+        return _frames(c, static_cast<std::uint64_t>(std::llround(c.number * platform::Runtime::fps())));
+    if (c.name == "frames") return _frames(c, static_cast<std::uint64_t>(c.number));
+    if (c.name == "tap") return _tap(c, w[0]);
+    if (c.name == "tapat") return _click(c, c.x, c.y, 1);
+    if (c.name == "move" || c.name == "press" || c.name == "release") {
+        const bool down = c.name == "move" ? _pointerDown : c.name == "press";
+        _pointer(c.x, c.y, down);
+        return _frames(c, 1);
+    }
+    if (c.name == "key") return _key(c, w[0]);
+    if (c.name == "select") return _select(c, w[0]);
+    if (c.name == "use") return _select(c, w[0]) && _tap(c, w[1]);
+    if (c.name == "drag") return _drag(c, w[0], w[1]);
+    if (c.name == "widget")
+        return _fail(c, "widget " + quote(w[0]) + " on the menu layer", "no menu layer in this build");
+    if (c.name == "goto") {
+        if (!app.SceneManager) return _fail(c, "a scene manager", "none in this build");
+        const std::string file = "game/scenes/" + w[0] + "/scene.json";
+        if (!platform::Storage::isFile(file, platform::Directory::Resource))
+            return _fail(c, "a scene with " + file, "no such file");
+        app.SceneManager->goToScene(w[0], true);
+        return true;
+    }
+    if (c.name == "flag") {
+        if (!app.Flags) return _fail(c, "flags", "none in this build");
+        const std::string name = splitWord(c.rest).first;
+        app.Flags->set(name, c.value.is_null() ? std::nullopt : std::optional<Json>(c.value));
+        return true;
+    }
+    if (c.name == "give") {
+        return _fail(c, "an inventory", "none in this build");
+    }
+    if (c.name == "screenshot") return _saveScreenshot(c, c.rest);
+    if (c.name == "dump") return _writeDump(c, c.rest);
+    return _expect(c);
+}
+
+Hotspot* Autoplay::_findHotspot(const std::string& id) const {
+    auto& app = Vantor::instance();
+    Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
+    if (!scene) return nullptr;
+    for (const auto& hotspot : scene->hotspots())
+        if (hotspot->hasID(id) && hotspot->isVisible().value_or(false)) return hotspot.get();
+    return nullptr;
+}
+
+bool Autoplay::_tap(const Command& c, const std::string& id) {
+    auto& app = Vantor::instance();
+    SceneManager* scenes = app.SceneManager.get();
+    if (!scenes) return _fail(c, "a scene manager", "none in this build");
+    if (!_settle(c)) return false;
+    if (SceneManager::inputBlocked())
+        return _fail(
+            c, "in-game input for tap " + quote(id),
+            SceneManager::titleCardShown() ? "the chapter title card on screen" : "the menu layer open");
+    const std::string sceneName = scenes->getCurrentSceneName().value_or("none");
+    Hotspot* target = _findHotspot(id);
+    if (!target) {
+        bool hidden = false;
+        if (Scene* scene = scenes->getCurrentScene())
+            for (const auto& hotspot : scene->hotspots()) hidden = hidden || hotspot->hasID(id);
+        return _fail(c, "a visible hotspot " + quote(id) + " in scene " + quote(sceneName),
+                     hidden ? "only hidden ones" : "none");
+    }
+    auto box = target->hitBox();
+    if (!box) return _fail(c, "a hit box for hotspot " + quote(id), "none");
+    const platform::Point centre = centreOf(*box);
+    const bool touch =
+        app.Device ? !(app.Device->isDesktop() || app.Device->isWeb()) : platform::Input::mouseAsTouch();
+
+    // What the scene manager will act on, named when it is not the hotspot meant.
+    auto covered = [&]() {
+        Hotspot* under = scenes->primaryHotspot();
+        platform::Point at = app.Mouse ? app.Mouse->getPosition() : centre;
+        std::string got;
+        if (under)
+            got = "hotspot " + quote(under->getID().value_or("")) + " over it";
+        else
+            got = "no hotspot under the pointer";
+        return _fail(c, "the pointer on hotspot " + quote(id) + " at " + point(at.x, at.y), got);
+    };
+
+    _pointer(centre.x, centre.y, false);
+    if (!_frames(c, 1)) return false;
+    // With a mouse the hotspot is picked as the pointer hovers; under a finger, as it goes down.
+    if (!touch && scenes->primaryHotspot() != target) return covered();
+    _pointer(centre.x, centre.y, true);
+    if (!_frames(c, 1)) return false;
+    if (touch && scenes->primaryHotspot() != target) return covered();
+    if (!_frames(c, 1)) return false;
+    _pointer(centre.x, centre.y, false);
+    return _frames(c, 1);
+}
+
+std::optional<int> Autoplay::_showItem(const Command& c, const std::string& itemId) {
+    // The inventory and its bar arrive with their own step; until then there is nothing to show.
+    (void)itemId;
+    return _fail(c, "an inventory", "none in this build"), std::nullopt;
+}
+
+bool Autoplay::_select(const Command& c, const std::string& itemId) {
+    return _showItem(c, itemId).has_value();
+}
+
+bool Autoplay::_drag(const Command& c, const std::string& itemId, const std::string& hotspotId) {
+    (void)hotspotId;
+    return _showItem(c, itemId).has_value();
+}
+
+// --- Checks ---
+
+bool Autoplay::_expect(const Command& c) {
+    auto& app = Vantor::instance();
+    const auto& w = c.words;
+    if (c.name == "expect scene") {
+        auto current = app.SceneManager ? app.SceneManager->getCurrentSceneName() : std::nullopt;
+        if (current && *current == w[0]) return true;
+        return _fail(c, "scene " + quote(w[0]),
+                     current ? "scene " + quote(*current) : std::string("no scene"));
+    }
+    if (c.name == "expect flag") {
+        const std::string name = splitWord(c.rest).first;
+        const Json value = app.Flags ? app.Flags->get(name).value_or(Json()) : Json();
+        if (value == c.value) return true;
+        return _fail(c, "flag " + quote(name) + " " + c.value.dump(), value.dump());
+    }
+    if (c.name == "expect item") return _fail(c, "an inventory", "none in this build");
+    if (c.name == "expect puzzle") {
+        if (!app.Puzzles) return _fail(c, "puzzles", "none in this build");
+        if (!app.Puzzles->puzzles().contains(w[0]))
+            return _fail(c, "a puzzle of game/data/puzzles.json", quote(w[0]));
+        const bool solved = app.Puzzles->isPuzzleSolved(w[0]);
+        if (solved == (w[1] == "solved")) return true;
+        return _fail(c, "puzzle " + quote(w[0]) + " " + w[1], solved ? "solved" : "unsolved");
+    }
+    if (c.name == "expect caption") {
+        const auto shown = captionText();
+        const std::string got = shown ? quote(*shown) : std::string("none");
+        if (c.rest == "none") return shown ? _fail(c, "no caption", got) : true;
+        std::string wanted;
+        // Captions are compared as shown: without their "|" marks.
+        for (char ch : c.rest)
+            if (ch != '|') wanted += ch;
+        if (shown && *shown == wanted) return true;
+        return _fail(c, "caption " + quote(wanted), got);
+    }
+    if (c.name == "expect hud") return _fail(c, "a HUD", "none in this build");
+    if (c.name == "expect frontend") {
+        const bool open = frontendOpen();
+        if (open == (w[0] == "open")) return true;
+        return _fail(c, "the menu layer " + w[0], open ? "open" : "closed");
+    }
+    if (c.name == "expect screen") return _fail(c, "screen " + quote(w[0]), "no menu layer in this build");
+    if (c.name == "expect popup") {
+        if (w[0] == "none") return true;
+        return _fail(c, "popup " + quote(w[0]), "no menu layer in this build");
+    }
+    return _fail(c, kCommandList, quote(c.name));
+}
+
+// --- Files ---
+
+namespace {
+
+bool makeParentFolder(const std::string& file, std::string& error) {
+    const fs::path parent = fs::path(file).parent_path();
+    if (parent.empty()) return true;
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) error = ec.message();
+    return !ec;
+}
+
+}  // namespace
+
+bool Autoplay::_saveScreenshot(const Command& c, const std::string& file) {
+    std::string error;
+    if (!makeParentFolder(file, error)) return _fail(c, "a folder for " + quote(file), error);
+    // Storage writes only inside its own folders, so the picture is made in the temporary one
+    // and copied out.
+    const std::string temporary = "autoplay-" + std::to_string(::getpid()) + ".png";
+    platform::Capture::SaveOptions options;
+    options.format = platform::Capture::Format::Png;
+    if (!platform::Capture::save(platform::Stage::root(), temporary, platform::Directory::Temporary, options))
+        return _fail(c, "a screenshot in " + quote(file), "the capture failed");
+    auto from = platform::Storage::pathFor(temporary, platform::Directory::Temporary);
+    std::error_code ec;
+    if (from) fs::copy_file(*from, file, fs::copy_options::overwrite_existing, ec);
+    (void)platform::Storage::remove(temporary, platform::Directory::Temporary);
+    if (!from || ec)
+        return _fail(c, "a screenshot in " + quote(file), ec ? ec.message() : "no temporary folder");
+    return true;
+}
+
+bool Autoplay::_writeDump(const Command& c, const std::string& file) {
+    std::string error;
+    if (!makeParentFolder(file, error)) return _fail(c, "a folder for " + quote(file), error);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << state().dump(2) << "\n";
+    out.close();
+    if (!out) return _fail(c, "the state written to " + quote(file), "a write error");
+    return true;
+}
+
+Json Autoplay::state() {
+    auto& app = Vantor::instance();
+    Json state = Json::object();
+    state["frame"] = platform::Runtime::frameCount();
+    state["timeMs"] = platform::Runtime::nowMs();
+
+    if (SceneManager* scenes = app.SceneManager.get()) {
+        auto current = scenes->getCurrentSceneName();
+        state["scene"] = current ? Json(*current) : Json();
+        state["history"] = scenes->sceneHistory();
+        state["visited"] = scenes->visited();
+        state["changingScene"] = scenes->isChanging();
+        Json hotspots = Json::array();
+        if (Scene* scene = scenes->getCurrentScene())
+            for (const auto& h : scene->hotspots())
+                if (h->getID() && h->isVisible().value_or(false)) hotspots.push_back(*h->getID());
+        state["visibleHotspots"] = hotspots;
+    } else {
+        state["scene"] = nullptr;
+    }
+
+    state["flags"] = app.Flags ? app.Flags->exportData() : Json();
+    state["puzzles"] = app.Puzzles ? app.Puzzles->exportData() : Json();
+
+    state["inventory"] = nullptr;
+    auto caption = captionText();
+    state["caption"] = caption ? Json(*caption) : Json();
+    state["hud"] = nullptr;
+    state["chapter"] = nullptr;
+
+    state["menu"] = {{"open", frontendOpen()}, {"screen", nullptr}, {"popup", nullptr}};
+    return state;
+}
+
+}  // namespace vantor

@@ -1,0 +1,94 @@
+#pragma once
+// The automation driver: plays a script of player actions and state checks inside the running
+// game, one command a line. Pointer and key actions go through platform::Input's injection, so
+// they take the road a player's clicks take (event queue, Mouse and Keyboard, "input" events)
+// and each step is a real frame. A failed check stops the run with "FILE:LINE: expected ...,
+// got ...". Lines starting with "#" are comments.
+//
+// Commands: wait SECONDS, frames N, tap ID, tapat X Y, move X Y, press X Y, release X Y,
+// key NAME, select ITEM, use ITEM ID, drag ITEM ID, widget ID, goto NAME, flag NAME JSON,
+// give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
+// puzzle NAME solved|unsolved | caption TEXT|none | hud KEY visible|hidden |
+// frontend open|closed | screen NAME | popup NAME|none), screenshot FILE, dump FILE.
+// Coordinates are centred; files are relative to the current directory.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vantor {
+
+using Json = nlohmann::json;
+
+class Hotspot;
+
+class Autoplay {
+public:
+    struct Command {
+        int line = 0;
+        std::string name;                // "tap", "expect", ...
+        std::vector<std::string> words;  // the words after the name
+        std::string rest;                // the text after the name (and after the expect kind)
+        Json value;                      // the JSON argument of flag and expect flag
+        float x = 0, y = 0;              // coordinates of the pointer commands
+        double number = 0;               // seconds or frames
+    };
+
+    // Longest a tap waits for a running scene change to end before it gives up.
+    static constexpr double kSettleSeconds = 10;
+
+    // Reads and checks a whole script before anything is played, so a mistake on the last
+    // line costs no play time. Nothing, with the message in `error`, on a mistake.
+    [[nodiscard]] static std::optional<Autoplay> load(const std::string& file, std::string& error);
+    [[nodiscard]] static std::optional<Autoplay> parse(const std::string& text, const std::string& file,
+                                                       std::string& error);
+
+    // Plays the script in the running game: 0 when it reaches the end, 1 when a command failed
+    // (the message is printed and kept in failure()).
+    int run();
+    [[nodiscard]] const std::string& failure() const { return _failure; }
+    [[nodiscard]] const std::vector<Command>& commands() const { return _commands; }
+
+    // The whole observable state, as `dump` writes it.
+    [[nodiscard]] static Json state();
+
+private:
+    [[nodiscard]] static std::optional<Command> _parseLine(const std::string& text, int line,
+                                                           std::string& expected, std::string& got);
+
+    bool _execute(const Command& command);
+    bool _expect(const Command& command);
+    bool _fail(const Command& command, const std::string& expected, const std::string& got);
+
+    // Runs n frames of the real loop; false (after failing `command`) when the game quits.
+    bool _frames(const Command& command, std::uint64_t n);
+    bool _settle(const Command& command);
+    // Pointer to (x, y) in centred coordinates with the primary button down or up, as a mouse
+    // event on desktop and web, as a touch elsewhere.
+    void _pointer(float x, float y, bool down);
+    bool _click(const Command& command, float x, float y, int hoverFrames);
+    // Key down, held through one more frame, then up.
+    bool _key(const Command& command, const std::string& name);
+
+    bool _tap(const Command& command, const std::string& id);
+    bool _select(const Command& command, const std::string& itemId);
+    bool _drag(const Command& command, const std::string& itemId, const std::string& hotspotId);
+    // The checks select and drag share: the item exists and is held, the bar exists; then the
+    // bar is opened and turned to the item's page. The icon's slot.
+    std::optional<int> _showItem(const Command& command, const std::string& itemId);
+    [[nodiscard]] Hotspot* _findHotspot(const std::string& id) const;
+    bool _saveScreenshot(const Command& command, const std::string& file);
+    bool _writeDump(const Command& command, const std::string& file);
+
+    std::string _file;
+    std::vector<Command> _commands;
+    std::string _failure;
+    float _pointerX = 0, _pointerY = 0;  // content coordinates
+    bool _pointerDown = false;
+    bool _touching = false;
+};
+
+}  // namespace vantor
