@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/Headless.h"
+#include "vantor/core/Autoplay.h"
+
+namespace fs = std::filesystem;
+using vantor::Autoplay;
+using vantor::Json;
+
+namespace {
+
+// --- Reading scripts ---
+
+struct BadLine {
+    std::string script;
+    std::string message;  // the whole message after "test.play:"
+};
+
+void PrintTo(const BadLine& bad, std::ostream* out) {
+    *out << bad.script;
+}
+
+class AutoplayParseErrorTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(AutoplayParseErrorTest, NamesTheLineWhatWasExpectedAndWhatWasFound) {
+    std::string error;
+    EXPECT_FALSE(Autoplay::parse(GetParam().script, "test.play", error));
+    EXPECT_EQ(error, "test.play:" + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Autoplay, AutoplayParseErrorTest,
+    ::testing::Values(
+        // Comments and blank lines count as lines.
+        BadLine{
+            "# a comment\n\nwait 1\ntpa notice\n",
+            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
+            "widget, goto, flag, give, expect, screenshot, dump), got \"tpa\""},
+        BadLine{"wait soon", "1: expected a number of seconds (0 or more), got \"soon\""},
+        BadLine{"wait -1", "1: expected a number of seconds (0 or more), got \"-1\""},
+        BadLine{"wait", "1: expected a number of seconds after wait, got the end of the line"},
+        BadLine{"frames 1.5", "1: expected a whole number of frames, got \"1.5\""},
+        BadLine{"tapat 10", "1: expected X and Y after tapat, got the end of the line"},
+        BadLine{"move 10 down", "1: expected a number for Y, got \"down\""},
+        BadLine{"tap notice now", "1: expected the end of the line after an id, got \"now\""},
+        BadLine{"use poolKey", "1: expected an item id and a hotspot id after use, got the end of the line"},
+        BadLine{"flag code [1, 2", "1: expected a JSON value, got \"[1, 2\""},
+        BadLine{"flag", "1: expected a flag name after flag, got the end of the line"},
+        BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line"},
+        BadLine{"expect colour red",
+                "1: expected scene, flag, item, puzzle, caption, hud, frontend, screen or popup after "
+                "expect, got "
+                "\"colour\""},
+        BadLine{"expect item poolKey lost", "1: expected held, notheld, collected or dropped, got \"lost\""},
+        BadLine{"expect puzzle sampleLocker",
+                "1: expected a puzzle name and solved or unsolved after expect puzzle, "
+                "got the end of the line"},
+        BadLine{"expect hud back shown", "1: expected visible or hidden, got \"shown\""},
+        BadLine{"expect frontend ajar", "1: expected open or closed, got \"ajar\""},
+        BadLine{"expect flag seen yes", "1: expected a JSON value, got \"yes\""},
+        BadLine{"expect caption",
+                "1: expected a caption text or none after expect caption, got the end of the line"},
+        BadLine{"expect scene a b", "1: expected the end of the line after a scene name, got \"b\""}));
+
+TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
+    const std::string script =
+        "  # indented comment\n"
+        "wait 0.5\nframes 3\ntap notice\ntapat -12.5 40\nmove 1 2\npress 3 4\nrelease 5 6\nkey deleteback\n"
+        "select poolKey\nuse poolKey gate\ndrag poolKey gate\nwidget play\ngoto sample/pool\n"
+        "flag sample-lockerCode [3, 1, 2]\nflag seen null\ngive poolKey\n"
+        "expect scene sample/pool\nexpect flag sample-lockerCode [3,1,2]\nexpect item poolKey dropped\n"
+        "expect puzzle samplePoolGate solved\nexpect caption |A locked gate.|   Shaped for a key.\n"
+        "expect caption none\nexpect hud back visible\nexpect frontend closed\nexpect screen options\n"
+        "expect popup none\nscreenshot shots/pool view.png\ndump state.json\n";
+    std::string error;
+    auto play = Autoplay::parse(script, "all.play", error);
+    ASSERT_TRUE(play) << error;
+    const auto& commands = play->commands();
+    ASSERT_EQ(commands.size(), 28u);
+
+    EXPECT_EQ(commands[0].name, "wait");
+    EXPECT_EQ(commands[0].line, 2);
+    EXPECT_DOUBLE_EQ(commands[0].number, 0.5);
+    EXPECT_DOUBLE_EQ(commands[1].number, 3);
+    EXPECT_FLOAT_EQ(commands[3].x, -12.5f);
+    EXPECT_FLOAT_EQ(commands[3].y, 40);
+    EXPECT_EQ(commands[9].words, (std::vector<std::string>{"poolKey", "gate"}));
+    EXPECT_EQ(commands[13].value, Json::parse("[3, 1, 2]"));
+    EXPECT_TRUE(commands[14].value.is_null());
+    EXPECT_EQ(commands[16].name, "expect scene");
+    EXPECT_EQ(commands[17].value, Json::parse("[3, 1, 2]"));
+    // A caption keeps its inner spacing and marks; they are compared as shown on screen.
+    EXPECT_EQ(commands[20].name, "expect caption");
+    EXPECT_EQ(commands[20].rest, "|A locked gate.|   Shaped for a key.");
+    // A file name is the rest of the line.
+    EXPECT_EQ(commands[26].rest, "shots/pool view.png");
+}
+
+TEST(Autoplay, MissingScriptIsReported) {
+    std::string error;
+    EXPECT_FALSE(Autoplay::load("/nonexistent/walkthrough.play", error));
+    EXPECT_EQ(error, "/nonexistent/walkthrough.play: cannot read the autoplay script");
+}
+
+// --- Playing scripts in the real game ---
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+};
+
+std::string shellQuote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs the game binary headless on `script` inside `dir`, which is also its current folder.
+GameRun play(const std::string& dir, const std::string& script, const std::vector<std::string>& extra = {}) {
+    const std::string file = dir + "/test.play";
+    std::ofstream(file) << script;
+    std::string command = "cd " + shellQuote(dir) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                          shellQuote(std::string(LIDOMERE_TEST_BINARY_DIR) + "/lidomere") +
+                          " --headless --seed 1 --documents " + shellQuote(dir + "/documents") +
+                          " --fresh-documents";
+    for (const auto& arg : extra) command += " " + shellQuote(arg);
+    command += " --autoplay test.play > output.txt 2>&1";
+    GameRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(dir + "/output.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+Json readJson(const std::string& file) {
+    std::ifstream in(file);
+    return Json::parse(in, nullptr, false);
+}
+
+class AutoplayGameTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = testsupport::makeTempDir("autoplay"); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string dir;
+};
+
+TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
+    const GameRun run = play(dir,
+                             "goto sample/hall\n"
+                             "expect scene sample/hall\n"
+                             "tap doorLockers\n"
+                             "wait 0.5\n"
+                             "expect scene sample/lockers\n"
+                             // The keypad's digits arrive through the script's hotspot callbacks.
+                             "tap button3\ntap button1\ntap button2\n"
+                             "expect flag sample-lockerCode [3, 1, 2]\n"
+                             "expect puzzle sampleLocker solved\n"
+                             // The back key walks the history the taps made.
+                             "key deleteback\n"
+                             "wait 0.5\n"
+                             "expect scene sample/hall\n"
+                             // Raw pointer commands: a press and a release on the pool door.
+                             "move 150 -10\npress 150 -10\nframes 1\nrelease 150 -10\n"
+                             "wait 0.5\nexpect scene sample/pool\n"
+                             "tapat -200 145\nwait 0.5\nexpect scene sample/hall\n"
+                             "flag seen {\"times\": 2}\nexpect flag seen {\"times\": 2}\n"
+                             "flag seen null\nexpect flag seen null\n"
+                             "expect caption none\nexpect frontend closed\nexpect popup none\n"
+                             "dump state.json\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("autoplay: test.play: 30 commands played in "), std::string::npos)
+        << run.output;
+
+    const Json state = readJson(dir + "/state.json");
+    ASSERT_TRUE(state.is_object()) << run.output;
+    EXPECT_EQ(state["scene"], "sample/hall");
+    // Every move left the scene behind on the history, but the one undone by the back key.
+    EXPECT_EQ(state["history"], Json::parse(R"(["sample/hall", "sample/hall", "sample/pool"])"));
+    EXPECT_TRUE(state["puzzles"].contains("sampleLocker"));
+    EXPECT_FALSE(state["puzzles"].contains("samplePoolGate"));
+    EXPECT_EQ(state["flags"]["sample-lockerCode"], Json::parse("[3, 1, 2]"));
+    EXPECT_FALSE(state["flags"].contains("seen"));
+    EXPECT_EQ(state["menu"], Json::parse(R"({"open": false, "screen": null, "popup": null})"));
+    for (const char* key : {"caption", "inventory", "hud", "chapter", "visited", "frame", "timeMs"})
+        EXPECT_TRUE(state.contains(key)) << key;
+}
+
+TEST_F(AutoplayGameTest, TouchProfilesTapWithAFinger) {
+    const GameRun run = play(dir, "goto sample/hall\ntap doorPool\nwait 0.5\nexpect scene sample/pool\n",
+                             {"--device", "phone"});
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST_F(AutoplayGameTest, ScreenshotsSaveWhatTheScreenShowsRelativeToTheCurrentFolder) {
+    const GameRun run = play(dir, "goto sample/lockers\nscreenshot shots/lockers.png\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string file = dir + "/shots/lockers.png";
+    ASSERT_TRUE(fs::is_regular_file(file)) << run.output;
+    std::ifstream in(file, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    // A picture of a scene, not an empty frame: far more than a blank image compresses to.
+    EXPECT_GT(fs::file_size(file), 2000u);
+}
+
+struct FailingScript {
+    std::string name;
+    std::string script;
+    std::string message;  // after "test.play:"
+};
+
+void PrintTo(const FailingScript& failing, std::ostream* out) {
+    *out << failing.name;
+}
+
+class AutoplayFailureTest : public AutoplayGameTest, public ::testing::WithParamInterface<FailingScript> {};
+
+TEST_P(AutoplayFailureTest, StopsWithStatusOneAndNamesTheLine) {
+    // Whatever follows the failing line is never played.
+    const GameRun run = play(dir, GetParam().script + "\ndump after.json\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("test.play:" + GetParam().message + "\n"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(dir + "/before.json"));
+    EXPECT_FALSE(fs::exists(dir + "/after.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Autoplay, AutoplayFailureTest,
+    ::testing::Values(
+        FailingScript{"WrongScene", "goto sample/hall\n# where are we?\nexpect scene sample/pool",
+                      "3: expected scene \"sample/pool\", got scene \"sample/hall\""},
+        // An unknown command stops the run before anything is played.
+        FailingScript{
+            "UnknownCommand", "dump before.json\njump doorPool",
+            "2: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
+            "widget, goto, flag, give, expect, screenshot, dump), got \"jump\""},
+        FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
+                      "2: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
+        FailingScript{
+            "HiddenHotspot", "goto sample/lockers\ntap poolKey",
+            "2: expected a visible hotspot \"poolKey\" in scene \"sample/lockers\", got only hidden ones"},
+        FailingScript{"NoSuchHotspot", "goto sample/hall\ntap trapdoor",
+                      "2: expected a visible hotspot \"trapdoor\" in scene \"sample/hall\", got none"},
+        // The inventory, the captions and the HUD are not in this build yet: each command that
+        // needs one says so.
+        FailingScript{"UseWithoutInventory", "goto sample/pool\nuse poolKey gate",
+                      "2: expected an inventory, got none in this build"},
+        FailingScript{"GiveWithoutInventory", "give poolKey",
+                      "1: expected an inventory, got none in this build"},
+        FailingScript{"ItemWithoutInventory", "expect item poolKey held",
+                      "1: expected an inventory, got none in this build"},
+        FailingScript{"Caption", "goto sample/hall\ntap notice\nexpect caption |The notice| says",
+                      "3: expected caption \"The notice says\", got none"},
+        FailingScript{"HudWithoutHud", "expect hud back visible",
+                      "1: expected a HUD, got none in this build"},
+        FailingScript{"UnknownPuzzle", "expect puzzle sampleLoker solved",
+                      "1: expected a puzzle of game/data/puzzles.json, got \"sampleLoker\""},
+        FailingScript{"NoSuchScene", "goto sample/attic",
+                      "1: expected a scene with game/scenes/sample/attic/scene.json, got no such file"},
+        FailingScript{"Screen", "expect screen mainMenu",
+                      "1: expected screen \"mainMenu\", got no menu layer in this build"},
+        FailingScript{"Widget", "widget play",
+                      "1: expected widget \"play\" on the menu layer, got no menu layer in "
+                      "this build"},
+        FailingScript{"Frontend", "expect frontend open", "1: expected the menu layer open, got closed"}),
+    [](const ::testing::TestParamInfo<FailingScript>& info) { return info.param.name; });
+
+}  // namespace
