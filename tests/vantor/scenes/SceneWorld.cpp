@@ -70,6 +70,13 @@ const std::string& fixtureResources() {
                       root + "/vantor/fonts/Comfortaa-Regular.otf");
         return root;
     }();
+    // Removed when the test program ends.
+    static const struct Cleanup {
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup;
     return dir;
 }
 
