@@ -23,6 +23,9 @@ struct SplitCase {
     std::vector<std::string> fields;
 };
 
+// Readable case names in test listings instead of the struct's bytes.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << '"' << c.text << "\" at '" << c.separator << "'"; }
+
 class SplitStringTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitStringTest, DropsEmptyFields) {
