@@ -100,7 +100,7 @@ public:
     // Three empty sets; no initial items (those come only with postInit).
     void reset();
 
-    // The ids of "items" in the file's order.
+    // The ids of the usable items of "items", by name.
     [[nodiscard]] const std::vector<std::string>& itemIds() const { return _itemIds; }
     [[nodiscard]] const std::vector<std::string>& initialItems() const { return _initialItems; }
 
