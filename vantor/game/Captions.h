@@ -43,7 +43,8 @@ public:
     // Every "|" removed.
     [[nodiscard]] static std::string stripMarks(const std::string& text);
     // "|I picked up |<prefix> <name>." or "|I picked up a |<name>.".
-    [[nodiscard]] static std::string pickupLine(const std::string& name, const std::optional<std::string>& prefix);
+    [[nodiscard]] static std::string pickupLine(const std::string& name,
+                                                const std::optional<std::string>& prefix);
 
 private:
     bool _input(const Event& event);

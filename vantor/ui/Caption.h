@@ -25,8 +25,8 @@ public:
     static constexpr int kMinimumWords = 4;
 
     // `text` is shown as given (the caller removes the marks).
-    Caption(const std::shared_ptr<platform::Group>& parent, std::string text, std::function<void()> onComplete,
-            bool instant);
+    Caption(const std::shared_ptr<platform::Group>& parent, std::string text,
+            std::function<void()> onComplete, bool instant);
     ~Caption();
     Caption(const Caption&) = delete;
     Caption& operator=(const Caption&) = delete;
