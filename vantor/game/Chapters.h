@@ -32,6 +32,7 @@ public:
     static constexpr float kFadedAlpha = 0.01f;
     static constexpr double kFadeInDelay = 500, kFadeInTime = 1500;
     static constexpr double kFadeOutDelay = 1000, kFadeOutTime = 1000;
+    static constexpr int kMaxIndex = 1000;
 
     // Builds the hidden card (over the captions, under the menu layer); index -1.
     Chapters();
@@ -72,6 +73,8 @@ private:
     void _readEntries();
     void _show(int position, std::function<void()> onComplete);
     void _fadeIn(const std::shared_ptr<platform::TextNode>& node, std::function<void()> then);
+    [[nodiscard]] std::shared_ptr<platform::Node> _target(
+        const std::shared_ptr<platform::TextNode>& node) const;
     void _authorShown();
     void _hide();
     void _enterNextScene();
@@ -87,8 +90,9 @@ private:
     std::shared_ptr<platform::Group> _card;
     std::shared_ptr<platform::RectNode> _background;
     std::shared_ptr<platform::TextNode> _title, _quote, _author;
+    // Stands in for a text whose font could not be loaded, so the card still keeps its timeline.
+    std::shared_ptr<platform::Group> _placeholder;
     float _titleY = 0;
-    platform::TweenId _tween = 0;
     bool _destroyed = false;
 };
 
