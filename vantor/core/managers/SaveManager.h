@@ -62,10 +62,12 @@ private:
     // Reads "game.save": the document, or none when missing or unreadable (the file is then
     // kept aside).
     [[nodiscard]] std::optional<Json> _readSaveFile();
+    // Renames the save file to a free "game.save.corrupt-<seconds>[-n]" name.
     void _keepAside(const std::string& reason);
+    // A free name for a kept-aside copy, or empty text when none is found.
+    [[nodiscard]] static std::string _asideName();
 
     Json _document = Json::object();
-    bool _listening = false;
 };
 
 }  // namespace vantor

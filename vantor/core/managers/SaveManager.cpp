@@ -1,0 +1,242 @@
+#include "vantor/core/managers/SaveManager.h"
+
+#include <ctime>
+
+#include "platform/core/Runtime.h"
+#include "platform/storage/Storage.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Chapters.h"
+#include "vantor/game/Flags.h"
+#include "vantor/game/Inventory.h"
+#include "vantor/game/Puzzles.h"
+#include "vantor/game/Settings.h"
+#include "vantor/lib/Utils.h"
+
+namespace vantor {
+
+namespace {
+
+enum class Shape { Object, Array, Number };
+
+// The shape each part of the document must have.
+std::optional<Shape> shapeOf(const std::string& key) {
+    if (key == "frames" || key == "chapter") return Shape::Number;
+    if (key == "camera") return Shape::Array;
+    if (key == "puzzles" || key == "inventory" || key == "flags" || key == "scene" || key == "photoAlbum" ||
+        key == "settings")
+        return Shape::Object;
+    return std::nullopt;
+}
+
+// Some writers cannot tell an empty object from an empty array; either reads as the other.
+bool asObject(Json& value) {
+    if (value.is_array() && value.empty()) value = Json::object();
+    return value.is_object();
+}
+
+bool asArray(Json& value) {
+    if (value.is_object() && value.empty()) value = Json::array();
+    return value.is_array();
+}
+
+void normaliseInner(Json& part, const char* key, Shape shape) {
+    auto it = part.find(key);
+    if (it == part.end()) return;
+    const bool fits = shape == Shape::Object ? asObject(*it) : asArray(*it);
+    if (!fits) part.erase(it);
+}
+
+// The save triggers: the events after which progress has changed.
+bool isTrigger(const Event& event) {
+    const std::string& n = event.name;
+    const std::string& p = event.phase;
+    return (n == "puzzle" && p == "solved") || (n == "scene" && p == "changed") ||
+           (n == "inventory" && (p == "itemAdded" || p == "itemDropped")) ||
+           (n == "camera" && (p == "postPhoto" || p == "photoDeleted" || p == "notesSaved")) ||
+           (n == "flag" && p == "set") || (n == "frontend" && p == "opened");
+}
+
+}  // namespace
+
+SaveManager::~SaveManager() {
+    EventBus::removeAll(this);
+}
+
+void SaveManager::postInit() {
+    load();
+    for (const char* name : {"scene", "inventory", "puzzle", "camera", "flag", "frontend"})
+        EventBus::addListener(name, this, [this](Event& e) { return _event(e); });
+}
+
+void SaveManager::destroy() {
+    EventBus::removeAll(this);
+}
+
+bool SaveManager::_event(const Event& event) {
+    if (isTrigger(event)) save();
+    return false;
+}
+
+void SaveManager::update(int dt) {
+    auto it = _document.find("frames");
+    const double frames = it != _document.end() && it->is_number() ? it->get<double>() : 0;
+    _document["frames"] = static_cast<long long>(frames) + dt;
+}
+
+bool SaveManager::hasGameStarted() const {
+    auto& app = Vantor::instance();
+    if (!app.Flags) return false;
+    auto value = app.Flags->get("gameStarted");
+    if (!value) return false;
+    return value->is_boolean() ? value->get<bool>() : true;
+}
+
+std::optional<Json> SaveManager::part(const Json& document, const std::string& key) {
+    if (!document.is_object()) return std::nullopt;
+    auto it = document.find(key);
+    if (it == document.end() || it->is_null()) return std::nullopt;
+    Json value = *it;
+    const auto shape = shapeOf(key);
+    if (!shape) return value;
+    switch (*shape) {
+        case Shape::Number:
+            if (!value.is_number()) return std::nullopt;
+            break;
+        case Shape::Array:
+            if (!asArray(value)) return std::nullopt;
+            break;
+        case Shape::Object:
+            if (!asObject(value)) return std::nullopt;
+            break;
+    }
+    if (key == "inventory") {
+        for (const char* set : {"collected", "held", "dropped"}) normaliseInner(value, set, Shape::Object);
+        normaliseInner(value, "order", Shape::Array);
+    } else if (key == "scene") {
+        normaliseInner(value, "visited", Shape::Object);
+        normaliseInner(value, "sceneHistory", Shape::Array);
+    }
+    return value;
+}
+
+bool SaveManager::save() {
+    auto& app = Vantor::instance();
+    if (app.Puzzles) _document["puzzles"] = app.Puzzles->exportData();
+    if (app.Inventory) _document["inventory"] = app.Inventory->exportData();
+    if (app.Flags) _document["flags"] = app.Flags->exportData();
+    if (app.SceneManager) _document["scene"] = app.SceneManager->exportData();
+    // Camera ("camera") and PhotoAlbum ("photoAlbum") store their parts here once they exist;
+    // until then the parts read from the file are written back unchanged.
+    if (app.Chapters) _document["chapter"] = app.Chapters->exportData();
+    if (app.Settings) _document["settings"] = app.Settings->exportData();
+    // Through a temporary file renamed over the old one: a crash leaves the old or the new file.
+    return platform::Storage::writeAtomically(kSaveFile, platform::Directory::Documents,
+                                              Utils::jsonEncode(_document));
+}
+
+void SaveManager::load(const std::optional<Json>& data) {
+    if (data) {
+        if (data->is_object()) {
+            _document = *data;
+        } else {
+            platform::log("Save error: the document to load is not a JSON object; starting a new game");
+            _document = Json::object();
+        }
+    } else {
+        _document = _readSaveFile().value_or(Json::object());
+    }
+    // A part of the wrong type is missing, also for the parts no manager rewrites yet; the rest
+    // are kept in their read form (empty arrays as objects and the reverse).
+    for (auto it = _document.begin(); it != _document.end();) {
+        if (!shapeOf(it.key())) {
+            ++it;
+        } else if (auto value = part(_document, it.key())) {
+            *it = std::move(*value);
+            ++it;
+        } else {
+            it = _document.erase(it);
+        }
+    }
+    if (!_document.contains("frames")) _document["frames"] = 0;
+
+    auto& app = Vantor::instance();
+    if (app.Puzzles) app.Puzzles->import(part(_document, "puzzles"));
+    if (app.Inventory) app.Inventory->import(part(_document, "inventory"));
+    if (app.Flags) app.Flags->import(part(_document, "flags"));
+    if (app.SceneManager) app.SceneManager->import(part(_document, "scene"));
+    // Camera imports "camera" and PhotoAlbum "photoAlbum" here once they exist.
+    if (app.Chapters) app.Chapters->import(part(_document, "chapter"));
+    if (app.Settings) app.Settings->import(part(_document, "settings"));
+}
+
+void SaveManager::reset() {
+    auto& app = Vantor::instance();
+    if (app.Puzzles) app.Puzzles->reset();
+    if (app.Inventory) app.Inventory->reset();
+    if (app.Flags) app.Flags->reset();
+    if (app.SceneManager) app.SceneManager->reset();
+    // Camera and PhotoAlbum reset here once they exist (the camera deletes the picture files);
+    // until then their parts are emptied directly.
+    _document["camera"] = Json::array();
+    _document["photoAlbum"] = Json::object();
+    if (app.Chapters) app.Chapters->reset();
+    save();
+}
+
+std::optional<Json> SaveManager::_readSaveFile() {
+    if (!platform::Storage::isFile(kSaveFile, platform::Directory::Documents)) return std::nullopt;
+    auto text = platform::Storage::read(kSaveFile, platform::Directory::Documents);
+    if (!text) {
+        _keepAside("it cannot be read");
+        return std::nullopt;
+    }
+    auto decoded = Utils::jsonDecode(*text);
+    if (!decoded) {
+        _keepAside(text->empty() ? "it is empty" : "it is not valid JSON");
+        return std::nullopt;
+    }
+    if (!decoded->is_object()) {
+        _keepAside("it is not a JSON object");
+        return std::nullopt;
+    }
+    // Parts of the wrong type are dropped by the next save; a copy keeps them for a look.
+    std::string wrong;
+    for (auto it = decoded->begin(); it != decoded->end(); ++it) {
+        if (!shapeOf(it.key()) || it->is_null()) continue;
+        if (!part(*decoded, it.key())) wrong += (wrong.empty() ? "\"" : ", \"") + it.key() + "\"";
+    }
+    if (!wrong.empty()) {
+        const std::string copy = _asideName();
+        if (!copy.empty() && platform::Storage::write(copy, platform::Directory::Documents, *text))
+            platform::log("Save error: \"" + std::string(kSaveFile) + "\" has parts of the wrong type (" +
+                          wrong + "), read as missing; the file as it was is kept as \"" + copy + "\"");
+        else
+            platform::log("Save error: \"" + std::string(kSaveFile) + "\" has parts of the wrong type (" +
+                          wrong + "), read as missing");
+    }
+    return decoded;
+}
+
+std::string SaveManager::_asideName() {
+    const std::string base = kCorruptPrefix + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string name = base;
+    for (int n = 2; platform::Storage::isFile(name, platform::Directory::Documents); ++n) {
+        if (n > 1000) return {};
+        name = base + "-" + std::to_string(n);
+    }
+    return name;
+}
+
+void SaveManager::_keepAside(const std::string& reason) {
+    const std::string aside = _asideName();
+    if (!aside.empty() && platform::Storage::rename(kSaveFile, aside, platform::Directory::Documents)) {
+        platform::log("Save error: \"" + std::string(kSaveFile) + "\" is unusable (" + reason +
+                      "); kept as \"" + aside + "\", starting a new game");
+        return;
+    }
+    platform::log("Save error: \"" + std::string(kSaveFile) + "\" is unusable (" + reason +
+                  ") and could not be kept aside; starting a new game");
+}
+
+}  // namespace vantor
