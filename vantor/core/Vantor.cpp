@@ -18,8 +18,12 @@
 #include "vantor/lib/input/Keyboard.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/core/managers/AudioManager.h"
+#include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Captions.h"
+#include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
+#include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/ui/Cursor.h"
@@ -193,18 +197,18 @@ void Vantor::startGame() {
     Keyboard = std::make_unique<vantor::Keyboard>();
 
     // Managers, in their fixed order (each added here as it lands, with its include above):
-    // WIRE(SaveManager)   SaveManager = std::make_unique<vantor::SaveManager>();
+    SaveManager = std::make_unique<vantor::SaveManager>();
     Puzzles = std::make_unique<vantor::Puzzles>();
     SceneManager = std::make_unique<vantor::SceneManager>();
     AudioManager = std::make_unique<vantor::AudioManager>();
-    // WIRE(Captions)      Captions = std::make_unique<vantor::Captions>();
-    // WIRE(Inventory)     Inventory = std::make_unique<vantor::Inventory>();
+    Captions = std::make_unique<vantor::Captions>();
+    Inventory = std::make_unique<vantor::Inventory>();
     Flags = std::make_unique<vantor::Flags>();
     Settings = std::make_unique<vantor::Settings>();
     Cursor = true;
     // WIRE(Camera)        Camera = std::make_unique<vantor::Camera>();
     // WIRE(PhotoAlbum)    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
-    // WIRE(Chapters)      Chapters = std::make_unique<vantor::Chapters>();
+    Chapters = std::make_unique<vantor::Chapters>();
     // WIRE(Frontend)      Frontend = std::make_unique<vantor::Frontend>();
 
     // Post-initialisation in its own fixed order; the save loads (and builds the first scene)
@@ -340,7 +344,7 @@ Json Vantor::onError(const Json&) const {
         if (auto it = Build->find("version"); it != Build->end()) extra["version"] = *it;
         if (auto it = Build->find("number"); it != Build->end()) extra["build"] = *it;
     }
-    // WIRE(SaveManager)   extra["save"] = the live save document.
+    if (SaveManager) extra["save"] = SaveManager->get();
     return extra;
 }
 
@@ -348,7 +352,7 @@ void Vantor::sendErrorReport(const Json& error,
                              std::function<void(std::optional<std::string> id)> onComplete) {
     Json payload = {{"time", static_cast<long long>(std::time(nullptr))},
                     {"data", {{"save", nullptr}, {"error", error}}}};
-    // WIRE(SaveManager)  payload["data"]["save"] = the live save document.
+    if (SaveManager) payload["data"]["save"] = SaveManager->get();
     // WIRE(Cloud)        Cloud->upload(payload, onComplete); return;
     (void)payload;
     if (onComplete) onComplete(std::nullopt);

@@ -3,6 +3,7 @@
 #include "platform/core/Runtime.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Inventory.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Utils.h"
@@ -131,8 +132,8 @@ bool Puzzles::useItemOnHotspot(const std::optional<std::string>& itemId, const H
 }
 
 void Puzzles::_dropItem(const std::string& itemId) {
-    // WIRE(Inventory): auto& app = Vantor::instance(); if (app.Inventory) app.Inventory->dropItem(itemId);
-    (void)itemId;
+    auto& app = Vantor::instance();
+    if (app.Inventory) app.Inventory->dropItem(itemId);
 }
 
 void Puzzles::applyVisibility() {

@@ -297,7 +297,10 @@ TEST_F(VantorDataFilesTest, DataFilesThatAreNotObjectsReadAsAbsent) {
     vantor.startGame();
     EXPECT_FALSE(vantor.Game);
     EXPECT_FALSE(vantor.Build);
-    EXPECT_TRUE(vantor.onError(Json::object()).empty());
+    // The hook still sends the scene and the save, but nothing of the two files.
+    const Json extra = vantor.onError(Json::object());
+    EXPECT_FALSE(extra.contains("version"));
+    EXPECT_FALSE(extra.contains("build"));
 }
 
 class UnhandledErrorTest : public ::testing::Test {

@@ -9,6 +9,9 @@
 #include "platform/display/Shapes.h"
 #include "platform/display/Snapshot.h"
 #include "vantor/core/managers/AudioManager.h"
+#include "vantor/game/Captions.h"
+#include "vantor/game/Chapters.h"
+#include "vantor/game/Inventory.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Utils.h"
@@ -148,8 +151,8 @@ void SceneManager::postInit() {
 }
 
 bool SceneManager::titleCardShown() {
-    // WIRE(Chapters): auto& app = Vantor::instance(); return app.Chapters && app.Chapters->beingShown();
-    return false;
+    auto& app = Vantor::instance();
+    return app.Chapters && app.Chapters->beingShown();
 }
 
 bool SceneManager::frontendOpen() {
@@ -602,29 +605,32 @@ void SceneManager::destroy() {
 // --- Managers of later steps ---
 
 std::optional<std::string> SceneManager::_selectedItemID() const {
-    // WIRE(Inventory): auto& app = Vantor::instance(); if (app.Inventory) return app.Inventory->getSelectedItemID();
+    auto& app = Vantor::instance();
+    if (app.Inventory) return app.Inventory->getSelectedItemID();
     return std::nullopt;
 }
 
 std::optional<bool> SceneManager::_useSelectedItem(Hotspot& hotspot) {
-    // WIRE(Inventory): return app.Inventory->useSelectedItem(&hotspot) (true when a puzzle was solved).
-    (void)hotspot;
-    return std::nullopt;
+    auto& app = Vantor::instance();
+    if (!app.Inventory) return std::nullopt;
+    return app.Inventory->useSelectedItem(&hotspot);
 }
 
 void SceneManager::_addItem(const std::string& itemId) {
-    // WIRE(Inventory): if (app.Inventory) app.Inventory->addItem(itemId);
-    (void)itemId;
+    auto& app = Vantor::instance();
+    if (app.Inventory) app.Inventory->addItem(itemId);
 }
 
 void SceneManager::_speak(const std::string& text) {
-    // WIRE(Captions): if (app.Captions) app.Captions->speak(text);
-    (void)text;
+    auto& app = Vantor::instance();
+    if (app.Captions) app.Captions->speak(text);
 }
 
 bool SceneManager::_pointOverInterface(float x, float y) const {
+    auto& app = Vantor::instance();
+    if (app.Inventory && app.Inventory->positionInBounds(x, y)) return true;
     if (_hud && _hud->positionInBounds(x, y)) return true;
-    // WIRE(Inventory, PhotoAlbum): Inventory->positionInBounds(x, y), PhotoAlbum->positionInBounds(x, y).
+    // WIRE(PhotoAlbum): PhotoAlbum->positionInBounds(x, y).
     return false;
 }
 
@@ -633,8 +639,13 @@ void SceneManager::_goToChapter(const Json& index, const Json& scene) {
         platform::log("Scene error: \"goToChapter\" needs a chapter number, got " + index.dump());
         return;
     }
-    // WIRE(Chapters): Chapters->setNextScene(scene); Chapters->goTo(index.get<int>(), [] {});
-    (void)scene;
+    const double chapter = index.get<double>();
+    // Out of int's range the conversion would be undefined; no chapter is that far anyway.
+    if (!(chapter >= -1 && chapter <= 1e6)) return;
+    auto& app = Vantor::instance();
+    if (!app.Chapters) return;
+    app.Chapters->setNextScene(scene.is_string() ? std::optional<std::string>(scene.get<std::string>()) : std::nullopt);
+    app.Chapters->goTo(static_cast<int>(chapter), [] {});
 }
 
 void SceneManager::_playSound(const std::string& id, double volume) {

@@ -10,6 +10,7 @@
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Inventory.h"
 #include "vantor/game/content/ScriptRegistry.h"
 #include "vantor/lib/Utils.h"
 
@@ -194,9 +195,8 @@ Hotspot* Scene::getHotspotAt(float x, float y) const {
 }
 
 bool Scene::_itemCollected(const std::string& itemId) {
-    // WIRE(Inventory): return app.Inventory && app.Inventory->hasItemBeenCollected(itemId);
-    (void)itemId;
-    return false;
+    auto& app = Vantor::instance();
+    return app.Inventory && app.Inventory->hasItemBeenCollected(itemId);
 }
 
 void Scene::_hideCollectedItems() {
