@@ -195,13 +195,19 @@ private:
     platform::FrameListenerId _tick = 0;
 };
 
-// One frame (update and render) with one scene on screen, for comparison.
+// One frame (update and render) with one scene on screen, for comparison; argument 1 draws
+// the scenes as plain groups instead of snapshots.
 void BM_SceneFrame(benchmark::State& state) {
-    Game game;
-    for (auto _ : state) platform::Runtime::step();
-    state.counters["drawCalls"] = platform::Stage::lastFrameStats().drawCalls;
+    vantor::Vantor::disableSnapshots = state.range(0) != 0;
+    {
+        Game game;
+        for (auto _ : state) platform::Runtime::step();
+        state.counters["drawCalls"] = platform::Stage::lastFrameStats().drawCalls;
+    }
+    vantor::Vantor::disableSnapshots = false;
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The renderer works on threads of its own, so frames are timed by the wall clock.
+BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // One frame (update and render) while two 60-element scenes cross-fade.
 void BM_CrossFadeFrame(benchmark::State& state) {
@@ -224,7 +230,7 @@ void BM_CrossFadeFrame(benchmark::State& state) {
     state.counters["scenesInLayer"] = static_cast<double>(most);
     state.counters["drawCalls"] = platform::Stage::lastFrameStats().drawCalls;
 }
-BENCHMARK(BM_CrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
