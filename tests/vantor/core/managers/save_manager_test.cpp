@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vantor/core/managers/SaveManager.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Chapters.h"
+#include "vantor/game/Flags.h"
+#include "vantor/game/GameWorld.h"
+#include "vantor/game/Inventory.h"
+#include "vantor/game/Puzzles.h"
+#include "vantor/game/Settings.h"
+#include "vantor/lib/Utils.h"
+
+using vantor::Event;
+using vantor::Json;
+using vantor::SaveManager;
+
+namespace {
+
+class SaveManagerTest : public gametest::GameWorld {
+protected:
+    static vantor::Vantor& app() { return vantor::Vantor::instance(); }
+    static SaveManager& saves() { return *app().SaveManager; }
+    [[nodiscard]] Json savedDocument() const {
+        return vantor::Utils::jsonDecode(readDocument("game.save")).value_or(Json());
+    }
+    void removeSaveFile() const { std::filesystem::remove(documents + "/game.save"); }
+};
+
+TEST_F(SaveManagerTest, EachTriggerWritesTheFileAndNothingElseDoes) {
+    startFullGame();
+    struct Case {
+        const char* name;
+        const char* phase;
+        bool saves;
+    };
+    const std::vector<Case> cases = {
+        {"puzzle", "solved", true},           {"scene", "changed", true},
+        {"inventory", "itemAdded", true},     {"inventory", "itemDropped", true},
+        {"camera", "postPhoto", true},        {"camera", "photoDeleted", true},
+        {"camera", "notesSaved", true},       {"flag", "set", true},
+        {"frontend", "opened", true},         {"setting", "set", false},
+        {"inventory", "itemSelected", false}, {"inventory", "itemDeselected", false},
+        {"inventory", "itemUsed", false},     {"camera", "prePhoto", false},
+        {"camera", "notesCleared", false},    {"frontend", "closed", false},
+        {"hotspot", "released", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.phase);
+        removeSaveFile();
+        Event event(c.name, c.phase);
+        vantor::EventBus::dispatch(event);
+        EXPECT_EQ(documentExists("game.save"), c.saves);
+    }
+    // Through the real managers: a setting does not save, a flag does.
+    removeSaveFile();
+    app().Settings->set("volume-music", 0.5);
+    EXPECT_FALSE(documentExists("game.save"));
+    app().Flags->set("door", true);
+    EXPECT_EQ(savedDocument()["flags"], Json({{"door", true}}));
+    EXPECT_EQ(savedDocument()["settings"], Json({{"volume-music", 0.5}}));
+}
+
+TEST_F(SaveManagerTest, AFirstStartWritesNothingUntilTheFirstTrigger) {
+    writeResource("game/data/inventory.json", R"({"items": {}, "sheets": []})");
+    startFullGame();
+    frames(3);
+    EXPECT_FALSE(documentExists("game.save"));
+    EXPECT_EQ(app().SceneManager->getCurrentSceneName(), "fixture/links/a");
+    app().Flags->set("gameStarted", true);
+    ASSERT_TRUE(documentExists("game.save"));
+    EXPECT_TRUE(saves().hasGameStarted());
+}
+
+TEST_F(SaveManagerTest, TheDocumentHoldsEveryPartAndARestartRestoresThem) {
+    startFullGame();
+    app().Flags->set("doorFlag", true);  // solves "door"
+    app().Flags->set("note", Json{{"seen", 3}});
+    app().Settings->set("display-fullscreen", true);
+    app().SceneManager->goToScene("fixture/links/b", true);
+    app().Chapters->import(3);
+    app().Inventory->addItem("torch");
+    frames(10);
+    saves().save();
+    const Json document = savedDocument();
+    for (const char* key : {"frames", "puzzles", "inventory", "flags", "scene", "chapter", "settings"})
+        EXPECT_TRUE(document.contains(key)) << key;
+    EXPECT_EQ(document["puzzles"], Json({{"door", 1}}));
+    EXPECT_EQ(document["scene"]["current"], "fixture/links/b");
+    EXPECT_EQ(document["scene"]["sceneHistory"], Json::array({"fixture/links/a"}));
+    EXPECT_EQ(document["chapter"], 3);
+    EXPECT_GE(document["frames"].get<int>(), 10);
+    // Error reports carry the live document.
+    EXPECT_EQ(app().onError(Json::object())["save"], saves().get());
+
+    restart();
+    EXPECT_TRUE(app().Puzzles->isPuzzleSolved("door"));
+    EXPECT_EQ(app().Flags->get("note"), Json({{"seen", 3}}));
+    EXPECT_EQ(app().Settings->get("display-fullscreen"), Json(true));
+    EXPECT_EQ(app().SceneManager->getCurrentSceneName(), "fixture/links/b");
+    EXPECT_EQ(app().SceneManager->sceneHistory(), std::vector<std::string>{"fixture/links/a"});
+    EXPECT_EQ(app().Chapters->getCurrent(), 3);
+    EXPECT_TRUE(app().Inventory->isItemCurrentlyHeld("torch"));
+    // The frame count goes on from where it was.
+    const int before = document["frames"].get<int>();
+    frames(5);
+    EXPECT_GE(saves().get()["frames"].get<int>(), before + 5);
+}
+
+TEST_F(SaveManagerTest, EmptyArraysReadAsEmptyObjects) {
+    writeDocument("game.save", R"({
+        "frames": 7, "puzzles": [], "flags": [], "settings": [], "photoAlbum": [], "camera": {},
+        "inventory": {"collected": [], "held": [], "dropped": []},
+        "scene": {"sceneHistory": {}, "current": "fixture/links/c", "visited": []}
+    })");
+    startFullGame();
+    EXPECT_EQ(app().SceneManager->getCurrentSceneName(), "fixture/links/c");
+    EXPECT_EQ(app().Flags->exportData(), Json::object());
+    EXPECT_EQ(app().Puzzles->exportData(), Json::object());
+    // A collected set read as empty, so the initial coin is given.
+    EXPECT_TRUE(app().Inventory->isItemCurrentlyHeld("coin"));
+    const Json document = savedDocument();
+    EXPECT_EQ(document["flags"], Json::object());
+    EXPECT_EQ(document["puzzles"], Json::object());
+    EXPECT_EQ(document["photoAlbum"], Json::object());
+    EXPECT_EQ(document["camera"], Json::array());
+    EXPECT_EQ(document["frames"], 7);
+    EXPECT_EQ(consoleLinesWith("Save error"), 0);
+}
+
+TEST_F(SaveManagerTest, ResetStartsANewGameAndKeepsSettingsAndFrames) {
+    writeDocument("game.save", R"({
+        "frames": 100, "camera": [{"time": 1, "filename": "camera/photos/1.jpg", "scene": "fixture/links/a"}],
+        "photoAlbum": {"camera/photos/1.jpg": ["camera/notes/1-1.png"]}
+    })");
+    startFullGame();
+    app().Flags->set("doorFlag", true);
+    app().Settings->set("volume-sfx", 0.25);
+    app().SceneManager->goToScene("fixture/links/b", true);
+    app().Chapters->import(4);
+    frames(3);
+    saves().reset();
+    const Json document = savedDocument();
+    EXPECT_EQ(document["puzzles"], Json::object());
+    EXPECT_EQ(document["flags"], Json::object());
+    EXPECT_EQ(document["camera"], Json::array());
+    EXPECT_EQ(document["photoAlbum"], Json::object());
+    EXPECT_EQ(document["chapter"], -1);
+    EXPECT_EQ(document["inventory"]["collected"], Json::object());
+    EXPECT_EQ(document["inventory"]["held"], Json::object());
+    EXPECT_EQ(document["scene"]["current"], "fixture/links/a");
+    EXPECT_EQ(document["scene"]["sceneHistory"], Json::array());
+    EXPECT_EQ(document["settings"], Json({{"volume-sfx", 0.25}}));
+    EXPECT_GE(document["frames"].get<int>(), 103);
+}
+
+TEST_F(SaveManagerTest, AnUnreadableSaveIsKeptAsideAndANewGameStarts) {
+    const std::string good = R"({"frames": 5, "flags": {"doorFlag": true}, "chapter": 2})";
+    struct Case {
+        const char* name;
+        std::string contents;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"not JSON", "this is not a save"},
+        {"empty", ""},
+        {"not an object", "[1, 2, 3]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : documentsStartingWith("game.save"))
+            std::filesystem::remove(documents + "/" + name);
+        writeDocument("game.save", c.contents);
+        console.clear();
+        startFullGame();
+        EXPECT_EQ(app().SceneManager->getCurrentSceneName(), "fixture/links/a");
+        EXPECT_FALSE(app().Flags->hasFlagBeenSet("doorFlag"));
+        EXPECT_EQ(app().Chapters->getCurrent(), -1);
+        auto aside = documentsStartingWith(SaveManager::kCorruptPrefix);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readDocument(aside[0]), c.contents) << "kept byte for byte";
+        EXPECT_EQ(consoleLinesWith(aside[0]), 1);
+        // The new game's first save is a whole document again.
+        EXPECT_TRUE(savedDocument().is_object());
+        stopFullGame();
+    }
+}
+
+TEST_F(SaveManagerTest, PartsOfTheWrongTypeReadAsMissing) {
+    const std::string contents = R"({
+        "frames": 42, "flags": "oops", "puzzles": 3, "scene": "fixture/links/b", "chapter": "two",
+        "settings": [1], "camera": "none",
+        "inventory": {"collected": "all", "held": {"coin": false, "token": "yes"}, "dropped": {"coin": true}}
+    })";
+    writeDocument("game.save", contents);
+    startFullGame();
+    EXPECT_EQ(app().SceneManager->getCurrentSceneName(), "fixture/links/a");
+    EXPECT_EQ(app().Chapters->getCurrent(), -1);
+    EXPECT_EQ(app().Flags->exportData(), Json::object());
+    // What was readable stays (the coin was dropped); "collected" was not, so the initial coin
+    // is given again.
+    EXPECT_TRUE(app().Inventory->hasItemBeenDropped("coin"));
+    EXPECT_TRUE(app().Inventory->isItemCurrentlyHeld("coin"));
+    EXPECT_FALSE(app().Inventory->isItemCurrentlyHeld("token"));
+    EXPECT_GE(saves().get()["frames"].get<int>(), 42);
+    EXPECT_FALSE(saves().get().contains("camera"));
+
+    auto aside = documentsStartingWith(SaveManager::kCorruptPrefix);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readDocument(aside[0]), contents);
+    EXPECT_EQ(consoleLinesWith("wrong type"), 1);
+    const Json document = savedDocument();
+    EXPECT_TRUE(document["flags"].is_object());
+    EXPECT_TRUE(document["scene"].is_object());
+    EXPECT_EQ(document["chapter"], -1);
+}
+
+TEST_F(SaveManagerTest, AKillDuringASaveLoopLeavesAValidFile) {
+    startFullGame();
+    for (int i = 0; i < 500; ++i)
+        app().Flags->set("flag" + std::to_string(i), Json{{"value", i}, {"text", "abc"}});
+    saves().save();
+    for (int delayMs : {5, 20, 40, 80, 150}) {
+        SCOPED_TRACE(delayMs);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only the save path runs here: no drawing, no audio.
+            for (;;) {
+                saves().update(1);
+                saves().save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const Json document = savedDocument();
+        ASSERT_TRUE(document.is_object()) << "the file after the kill is not a whole document";
+        EXPECT_EQ(document["flags"].size(), 500u);
+        EXPECT_TRUE(document["frames"].is_number());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Window.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Captions.h"
+#include "vantor/game/Chapters.h"
+#include "vantor/game/GameWorld.h"
+#include "vantor/game/Inventory.h"
+#include "vantor/ui/Caption.h"
+
+using vantor::Captions;
+
+namespace {
+
+// At 60 frames per second the virtual clock moves 1000 / 60 ms a frame.
+int framesFor(double ms) {
+    return static_cast<int>(ms * 60 / 1000);
+}
+
+class CaptionsTest : public gametest::GameWorld {
+protected:
+    void SetUp() override {
+        GameWorld::SetUp();
+        startFullGame();
+        frames(1);
+    }
+    static Captions& captions() { return *vantor::Vantor::instance().Captions; }
+    static std::string shown() { return captions().currentText().value_or("<none>"); }
+};
+
+TEST_F(CaptionsTest, ALineHoldsForItsWordsWithAFloorOfFourThenEndsOnce) {
+    struct Case {
+        const char* text;
+        double holdMs;
+    };
+    const std::vector<Case> cases = {
+        {"|Nope.|", 2000},
+        {"|Four words, no more.|", 2000},
+        {"|One two three four five six seven eight nine ten.|", 5000},
+        // Empty once the marks are gone: still an (empty) strip for the minimum time.
+        {"||", 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int completions = 0;
+        captions().speak(std::string(c.text), [&] { ++completions; });
+        ASSERT_TRUE(captions().isTalking());
+        EXPECT_EQ(shown().find('|'), std::string::npos);
+        // Fade-in 100 ms, the hold, fade-out 250 ms.
+        const double total = 100 + c.holdMs + 250;
+        frames(framesFor(total - 60));
+        EXPECT_TRUE(captions().isTalking());
+        EXPECT_EQ(completions, 0);
+        frames(framesFor(120));
+        EXPECT_FALSE(captions().isTalking());
+        EXPECT_EQ(completions, 1);
+        frames(30);
+        EXPECT_EQ(completions, 1);
+    }
+}
+
+TEST_F(CaptionsTest, ALineFadesInHoldsAtFullAlphaAndFadesToNearlyClear) {
+    captions().speak(std::string("|Nope.|"));
+    vantor::Caption* line = captions().current();
+    ASSERT_NE(line, nullptr);
+    auto group = line->group();
+    EXPECT_LT(group->alpha, 0.5f);
+    frames(framesFor(100) + 1);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    frames(framesFor(2000) - 2);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    frames(framesFor(200));
+    EXPECT_LT(group->alpha, 0.5f);
+
+    // A strip across the whole visible width, 1.5 times the text's height, its top on the
+    // top of the safe area.
+    ASSERT_NE(line->textNode(), nullptr);
+    EXPECT_FLOAT_EQ(line->backing()->w, platform::Window::visibleContentWidth());
+    EXPECT_FLOAT_EQ(line->backing()->h, 1.5f * line->textNode()->height());
+    const float top = group->localToContent(0, -line->backing()->h / 2).y;
+    EXPECT_NEAR(top, platform::Window::safeArea().y, 0.5f);
+}
+
+TEST_F(CaptionsTest, TheSameLineAgainIsNeitherRestartedNorExtended) {
+    int first = 0, second = 0;
+    captions().speak(std::string("|Nope.|"), [&] { ++first; });
+    frames(framesFor(1000));
+    captions().speak(std::string("Nope."), [&] { ++second; });
+    frames(framesFor(1350 + 60));
+    EXPECT_FALSE(captions().isTalking()) << "the line ends on its first schedule";
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+}
+
+TEST_F(CaptionsTest, ANewLineReplacesTheOldAtOnceAndSkipsItsFadeIn) {
+    int first = 0, second = 0;
+    captions().speak(std::string("|First line.|"), [&] { ++first; });
+    frames(2);  // still fading in
+    captions().speak(std::string("|Second line.|"), [&] { ++second; });
+    EXPECT_EQ(shown(), "Second line.");
+    EXPECT_FLOAT_EQ(captions().current()->group()->alpha, 1.0f);
+    EXPECT_EQ(captions().group()->numChildren(), 1u);
+    // No fade-in: the hold and the fade-out only.
+    frames(framesFor(2250 - 60));
+    EXPECT_TRUE(captions().isTalking());
+    frames(framesFor(120));
+    EXPECT_FALSE(captions().isTalking());
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(CaptionsTest, StoppingEndsTheLineWithoutItsCompletion) {
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const std::vector<Case> cases = {
+        {"stopTalking", [] { captions().stopTalking(); }},
+        {"full stop key", [this] { key("."); }},
+        {"scene change", [] { vantor::Vantor::instance().SceneManager->goToScene("fixture/links/b", true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int completions = 0;
+        captions().speak(std::string("|Hello there.|"), [&] { ++completions; });
+        c.stop();
+        EXPECT_FALSE(captions().isTalking());
+        EXPECT_EQ(captions().group()->numChildren(), 0u);
+        frames(framesFor(3000));
+        EXPECT_EQ(completions, 0);
+    }
+    // Nothing on screen: nothing happens.
+    captions().stopTalking();
+    EXPECT_FALSE(captions().isTalking());
+}
+
+TEST_F(CaptionsTest, TheFullStopKeyDoesNothingUnderTheTitleCard) {
+    vantor::Vantor::instance().Chapters->next();
+    captions().speak(std::string("|Hello there.|"));
+    key(".");
+    EXPECT_TRUE(captions().isTalking());
+}
+
+TEST_F(CaptionsTest, PickingUpSpeaksThePickUpLineUnlessSilent) {
+    auto& inventory = *vantor::Vantor::instance().Inventory;
+    inventory.addItem("token", true);
+    EXPECT_FALSE(captions().isTalking());
+    inventory.addItem("torch");
+    EXPECT_EQ(shown(), "I picked up my trusty torch.");
+    inventory.addItem("token");
+    EXPECT_EQ(shown(), "I picked up a brass token.");
+    EXPECT_EQ(Captions::pickupLine("|key|", std::nullopt), "|I picked up a ||key|.");
+}
+
+}  // namespace
