@@ -11,7 +11,9 @@
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Captions.h"
 #include "vantor/game/Flags.h"
+#include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/input/Keyboard.h"
@@ -115,16 +117,22 @@ void SceneWorld::TearDown() {
     platform::Window::setSize(1280, 720);
 }
 
-void SceneWorld::startGame(bool withScenes) {
+void SceneWorld::startGame(bool withScenes, bool withItems) {
     auto& app = vantor::Vantor::instance();
     app.Device = std::make_unique<vantor::Device>();
     app.Mouse = std::make_unique<vantor::Mouse>();
     app.Keyboard = std::make_unique<vantor::Keyboard>();
     app.Puzzles = std::make_unique<vantor::Puzzles>();
     if (withScenes) app.SceneManager = std::make_unique<vantor::SceneManager>();
+    if (withItems) {
+        app.Captions = std::make_unique<vantor::Captions>();
+        app.Inventory = std::make_unique<vantor::Inventory>();
+    }
     app.Flags = std::make_unique<vantor::Flags>();
     if (app.SceneManager) app.SceneManager->postInit();
     app.Puzzles->postInit();
+    if (app.Captions) app.Captions->postInit();
+    if (app.Inventory) app.Inventory->postInit();
     app.Mouse->postInit();
     _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
 }
@@ -135,6 +143,10 @@ void SceneWorld::stopGame() {
     auto& app = vantor::Vantor::instance();
     // Torn down by hand, in the game's order, so nothing asks for the application object
     // while it is being deleted.
+    if (app.Inventory) app.Inventory->destroy();
+    app.Inventory.reset();
+    if (app.Captions) app.Captions->destroy();
+    app.Captions.reset();
     if (app.SceneManager) app.SceneManager->destroy();
     app.SceneManager.reset();
     if (app.Puzzles) app.Puzzles->destroy();

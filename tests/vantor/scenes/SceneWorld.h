@@ -28,8 +28,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds the managers of the application object; `withScenes` false leaves SceneManager out.
-    void startGame(bool withScenes = true);
+    // Builds the managers of the application object; `withScenes` false leaves SceneManager out,
+    // `withItems` adds Captions and Inventory (with its bar).
+    void startGame(bool withScenes = true, bool withItems = false);
     void stopGame();
 
     static void frames(int n);
