@@ -39,7 +39,8 @@ void writeBmp(const std::string& path, int w, int h, int seed) {
     const int rowBytes = (w * 3 + 3) & ~3;
     std::vector<unsigned char> file(54 + static_cast<std::size_t>(rowBytes * h), 0);
     auto put32 = [&](int at, int v) {
-        for (int i = 0; i < 4; ++i) file[static_cast<std::size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            file[static_cast<std::size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
     };
     file[0] = 'B', file[1] = 'M';
     put32(2, static_cast<int>(file.size()));
@@ -52,32 +53,51 @@ void writeBmp(const std::string& path, int w, int h, int seed) {
             p[1] = static_cast<unsigned char>((y * 2 + seed * 20) & 255);
             p[2] = static_cast<unsigned char>((x + y + seed * 60) & 255);
         }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 // 60 elements: a background and 9 more pictures, 35 shapes and texts of scenery, 15 hotspots.
 Json sceneFile() {
     Json scenery = Json::array();
     for (int i = 1; i <= 9; ++i)
-        scenery.push_back({{"id", "picture" + std::to_string(i)}, {"path", "picture" + std::to_string(i) + ".bmp"},
-                           {"x", -200 + i * 40}, {"y", -60 + (i % 3) * 50}});
+        scenery.push_back({{"id", "picture" + std::to_string(i)},
+                           {"path", "picture" + std::to_string(i) + ".bmp"},
+                           {"x", -200 + i * 40},
+                           {"y", -60 + (i % 3) * 50}});
     for (int i = 0; i < 15; ++i)
-        scenery.push_back({{"id", "rect" + std::to_string(i)}, {"x", -220 + i * 30}, {"y", 120}, {"width", 24},
-                           {"height", 16}, {"fillColour", {0.2 + i * 0.05, 0.4, 0.5}}});
+        scenery.push_back({{"id", "rect" + std::to_string(i)},
+                           {"x", -220 + i * 30},
+                           {"y", 120},
+                           {"width", 24},
+                           {"height", 16},
+                           {"fillColour", {0.2 + i * 0.05, 0.4, 0.5}}});
     for (int i = 0; i < 8; ++i)
-        scenery.push_back({{"id", "light" + std::to_string(i)}, {"x", -200 + i * 55}, {"y", -140}, {"radius", 6},
+        scenery.push_back({{"id", "light" + std::to_string(i)},
+                           {"x", -200 + i * 55},
+                           {"y", -140},
+                           {"radius", 6},
                            {"fillColour", {1, 1, 0.9, 0.8}}});
     for (int i = 0; i < 7; ++i)
-        scenery.push_back({{"id", "shape" + std::to_string(i)}, {"x", -180 + i * 60}, {"y", 80},
-                           {"vertices", {0, 0, 20, 0, 10, 14}}, {"fillColour", {0.3, 0.3, 0.35}}});
+        scenery.push_back({{"id", "shape" + std::to_string(i)},
+                           {"x", -180 + i * 60},
+                           {"y", 80},
+                           {"vertices", {0, 0, 20, 0, 10, 14}},
+                           {"fillColour", {0.3, 0.3, 0.35}}});
     for (int i = 0; i < 5; ++i)
-        scenery.push_back({{"id", "label" + std::to_string(i)}, {"x", -160 + i * 80}, {"y", -110},
-                           {"text", "|Label " + std::to_string(i) + "|"}, {"fontSize", 12}});
+        scenery.push_back({{"id", "label" + std::to_string(i)},
+                           {"x", -160 + i * 80},
+                           {"y", -110},
+                           {"text", "|Label " + std::to_string(i) + "|"},
+                           {"fontSize", 12}});
     Json hotspots = Json::array();
     for (int i = 0; i < 15; ++i)
-        hotspots.push_back({{"id", "spot" + std::to_string(i)}, {"x", -210 + i * 30}, {"y", 0}, {"width", 26},
-                            {"height", 40}, {"scene", "bench/b"}});
+        hotspots.push_back({{"id", "spot" + std::to_string(i)},
+                            {"x", -210 + i * 30},
+                            {"y", 0},
+                            {"width", 26},
+                            {"height", 40},
+                            {"scene", "bench/b"}});
     return {{"background", "back.bmp"}, {"scenery", scenery}, {"hotspots", hotspots}};
 }
 
@@ -88,7 +108,8 @@ bool start() {
         fs::create_directories(dir);
         std::ofstream(dir + "/scene.json") << sceneFile().dump(1);
         writeBmp(dir + "/back.bmp", 640, 360, name[0]);
-        for (int i = 1; i <= 9; ++i) writeBmp(dir + "/picture" + std::to_string(i) + ".bmp", 96, 72, i + name[0]);
+        for (int i = 1; i <= 9; ++i)
+            writeBmp(dir + "/picture" + std::to_string(i) + ".bmp", 96, 72, i + name[0]);
     }
     fs::create_directories(g_workDir + "/res/vantor/fonts");
     fs::create_directories(g_workDir + "/res/game/data");

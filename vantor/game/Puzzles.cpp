@@ -24,11 +24,15 @@ Scene* currentScene() {
     return app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
 }
 
-bool isContainer(const Json& v) { return v.is_array() || v.is_object(); }
+bool isContainer(const Json& v) {
+    return v.is_array() || v.is_object();
+}
 
 }  // namespace
 
-Puzzles::~Puzzles() { EventBus::removeAll(this); }
+Puzzles::~Puzzles() {
+    EventBus::removeAll(this);
+}
 
 void Puzzles::postInit() {
     auto decoded = Utils::decodeJsonFile(kPuzzlesFile, platform::Directory::Resource);
@@ -37,7 +41,8 @@ void Puzzles::postInit() {
             if (it->is_object())
                 _puzzles[it.key()] = *it;
             else
-                platform::log("File error: puzzle \"" + it.key() + "\" in \"" + kPuzzlesFile + "\" is not an object");
+                platform::log("File error: puzzle \"" + it.key() + "\" in \"" + kPuzzlesFile +
+                              "\" is not an object");
         }
     } else if (decoded) {
         platform::log("File error: \"" + std::string(kPuzzlesFile) + "\" is not a JSON object");
@@ -55,7 +60,9 @@ void Puzzles::postInit() {
     });
 }
 
-void Puzzles::destroy() { EventBus::removeAll(this); }
+void Puzzles::destroy() {
+    EventBus::removeAll(this);
+}
 
 bool Puzzles::isPuzzleSolved(const std::string& name) const {
     auto it = _solved.find(name);
@@ -97,7 +104,8 @@ void Puzzles::_solve(const std::string& name, const Json& puzzle) {
 }
 
 bool Puzzles::onFlagSet(const std::string& name, const std::optional<Json>& value) {
-    if (name.empty() || !value || value->is_null() || (value->is_boolean() && !value->get<bool>())) return false;
+    if (name.empty() || !value || value->is_null() || (value->is_boolean() && !value->get<bool>()))
+        return false;
     if (!currentScene()) return false;
     bool solved = false;
     // A copy: a listener of "solved" may import or reset the puzzles.
@@ -148,7 +156,8 @@ void Puzzles::applyVisibility() {
         for (auto entry = state->begin(); entry != state->end(); ++entry) {
             if (!entry->is_boolean() || entry.key().find(prefix) == std::string::npos) continue;
             std::string id = entry.key();
-            for (auto at = id.find(prefix); at != std::string::npos; at = id.find(prefix, at)) id.erase(at, prefix.size());
+            for (auto at = id.find(prefix); at != std::string::npos; at = id.find(prefix, at))
+                id.erase(at, prefix.size());
             scene->setObjectVisibility(id, entry->get<bool>());
         }
     }

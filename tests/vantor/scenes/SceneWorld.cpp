@@ -28,7 +28,8 @@ void writeBmp(const std::string& path, int w, int h, unsigned char r, unsigned c
     const int dataSize = rowBytes * h;
     std::vector<unsigned char> file(54 + static_cast<std::size_t>(dataSize), 0);
     auto put32 = [&](int at, int v) {
-        for (int i = 0; i < 4; ++i) file[static_cast<std::size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            file[static_cast<std::size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
     };
     file[0] = 'B';
     file[1] = 'M';
@@ -46,8 +47,8 @@ void writeBmp(const std::string& path, int w, int h, unsigned char r, unsigned c
             p[0] = b, p[1] = g, p[2] = r;
         }
     fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 const std::string& fixtureResources() {
@@ -160,7 +161,9 @@ void SceneWorld::stopGame() {
     vantor::Vantor::resetInstance();
 }
 
-void SceneWorld::frames(int n) { testsupport::runFrames(n); }
+void SceneWorld::frames(int n) {
+    testsupport::runFrames(n);
+}
 
 namespace {
 

@@ -45,7 +45,8 @@ protected:
 
     // Every event with this name from now on.
     void record(const std::string& name);
-    [[nodiscard]] std::vector<vantor::Event> recorded(const std::string& name, const std::string& phase = {}) const;
+    [[nodiscard]] std::vector<vantor::Event> recorded(const std::string& name,
+                                                      const std::string& phase = {}) const;
 
     // Captures "unhandledError" events (and the platform's unhandled errors) so they fail
     // nothing by themselves; tests look at them.

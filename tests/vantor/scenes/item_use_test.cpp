@@ -62,7 +62,8 @@ protected:
     }
     static bool shown(const std::string& id) {
         auto objects = scene().getObjects(id);
-        return std::any_of(objects.begin(), objects.end(), [](auto* o) { return o->isVisible().value_or(false); });
+        return std::any_of(objects.begin(), objects.end(),
+                           [](auto* o) { return o->isVisible().value_or(false); });
     }
     // Holds the item and selects it on the bar, as clicking its icon does.
     static void select(const std::string& id) {

@@ -125,7 +125,8 @@ TEST_F(SceneContentTest, ParentsPlaceChildrenInsideEarlierElements) {
     auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(s.getObject("snap")->getVisual());
     ASSERT_TRUE(group && snapshot);
     EXPECT_EQ(s.getObject("inGroup")->getVisual()->parent(), group.get());
-    EXPECT_EQ(s.getObject("inSnap")->getVisual()->parent(), snapshot->group().get()) << "into the inner group";
+    EXPECT_EQ(s.getObject("inSnap")->getVisual()->parent(), snapshot->group().get())
+        << "into the inner group";
     EXPECT_EQ(s.getObject("inGroupHotspot")->getVisual()->parent(), group.get());
     // An unknown id, or an element that cannot hold children, leaves the scene's own group.
     EXPECT_EQ(s.getObject("orphan")->getVisual()->parent(), s.contentGroup().get());
@@ -241,8 +242,10 @@ TEST_P(HitTest, ScenesDrawWhatTheirFilesSay) {
     ASSERT_TRUE(platform::Capture::screenPixels(rgba, w, h));
     auto at = [&](float cx, float cy) {
         const float s = platform::Window::contentScale();
-        const int px = static_cast<int>((cx + platform::Window::contentCentreX() - platform::Window::visibleOriginX()) * s);
-        const int py = static_cast<int>((cy + platform::Window::contentCentreY() - platform::Window::visibleOriginY()) * s);
+        const int px = static_cast<int>(
+            (cx + platform::Window::contentCentreX() - platform::Window::visibleOriginX()) * s);
+        const int py = static_cast<int>(
+            (cy + platform::Window::contentCentreY() - platform::Window::visibleOriginY()) * s);
         const auto* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };

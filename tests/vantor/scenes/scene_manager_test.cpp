@@ -12,11 +12,11 @@
 #include "platform/input/Input.h"
 #include "platform/native/Native.h"
 #include "platform/storage/Storage.h"
+#include "support/Headless.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/input/Mouse.h"
-#include "support/Headless.h"
 #include "vantor/scenes/SceneWorld.h"
 #include "vantor/ui/Cursor.h"
 
@@ -280,12 +280,17 @@ TEST_F(SceneManagerTest, FlashColoursByNameOrList) {
         std::optional<platform::Colour> fill;
     };
     const std::vector<Case> cases = {
-        {"red", platform::Colour{1, 0, 0, 0.75f}},   {"green", platform::Colour{0, 1, 0, 0.75f}},
-        {"blue", platform::Colour{0, 0, 1, 0.75f}},  {"white", platform::Colour{1, 1, 1, 0.75f}},
-        {"black", platform::Colour{0, 0, 0, 0.75f}}, {Json::array({0, 0, 1}), platform::Colour{0, 0, 1, 1}},
+        {"red", platform::Colour{1, 0, 0, 0.75f}},
+        {"green", platform::Colour{0, 1, 0, 0.75f}},
+        {"blue", platform::Colour{0, 0, 1, 0.75f}},
+        {"white", platform::Colour{1, 1, 1, 0.75f}},
+        {"black", platform::Colour{0, 0, 0, 0.75f}},
+        {Json::array({0, 0, 1}), platform::Colour{0, 0, 1, 1}},
         {Json::array({1, 0.5, 0, 0.25}), platform::Colour{1, 0.5f, 0, 0.25f}},
-        {"purple", std::nullopt},                    {Json::array({1, 0}), std::nullopt},
-        {Json::array({1, "0", 0}), std::nullopt},    {Json::object(), std::nullopt},
+        {"purple", std::nullopt},
+        {Json::array({1, 0}), std::nullopt},
+        {Json::array({1, "0", 0}), std::nullopt},
+        {Json::object(), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colour.dump());
@@ -311,7 +316,8 @@ TEST_F(SceneManagerTest, AFlashCoversTheScreenThenFadesAndIsReplaced) {
     EXPECT_FLOAT_EQ(first->height(), platform::Window::visibleContentHeight());
     EXPECT_EQ(first->effect(), "filter.vignetteMask");
     const float inner = first->effectParam("innerRadius");
-    EXPECT_TRUE(std::abs(inner - 0.1f) < 1e-4 || std::abs(inner - 0.2f) < 1e-4 || std::abs(inner - 0.3f) < 1e-4)
+    EXPECT_TRUE(std::abs(inner - 0.1f) < 1e-4 || std::abs(inner - 0.2f) < 1e-4 ||
+                std::abs(inner - 0.3f) < 1e-4)
         << inner;
 
     // The vignette leaves the middle lit and the corners clear.
@@ -360,7 +366,9 @@ TEST_F(SceneManagerTest, SaveHooksRoundTripAndImportDuringPlay) {
     manager().goToScene(kB, true);
     manager().goToScene(kC, true);
     const Json saved = manager().exportData();
-    EXPECT_EQ(saved, (Json{{"sceneHistory", {kA, kB}}, {"current", kC}, {"visited", {{kA, true}, {kB, true}, {kC, true}}}}));
+    EXPECT_EQ(saved, (Json{{"sceneHistory", {kA, kB}},
+                           {"current", kC},
+                           {"visited", {{kA, true}, {kB, true}, {kC, true}}}}));
 
     // An import during play keeps the scene being left on the imported history.
     manager().import(Json{{"sceneHistory", {kB}}, {"current", kA}, {"visited", {{kB, true}}}});

@@ -101,7 +101,7 @@ TEST_F(ScriptTest, CallbacksComeInTheirPlaces) {
     click(0, 0);
     solvePuzzle("somePuzzle");
     const std::vector<std::string> expected = {
-        "event pressed button",  "onHotspotPress button -", "onHotspotRelease button -",
+        "event pressed button",  "onHotspotPress button -",   "onHotspotRelease button -",
         "event released button", "onPuzzleSolved somePuzzle",
     };
     std::vector<std::string> seen;
@@ -186,7 +186,8 @@ TEST_F(ScriptTest, AFailingDestroyStillRemovesTheScene) {
 TEST_F(ScriptTest, ScenesWithoutAWorkingScriptHaveNone) {
     manager().goToScene("fixture/links/a", true);
     EXPECT_EQ(scene().getScript(), nullptr);
-    EXPECT_FALSE(scene().callScriptFunction("update", [](vantor::Script&) { FAIL() << "no script to call"; }));
+    EXPECT_FALSE(
+        scene().callScriptFunction("update", [](vantor::Script&) { FAIL() << "no script to call"; }));
     manager().goToScene("fixture/links/b", true);
     EXPECT_EQ(scene().getScript(), nullptr) << "a script that fails to load is dropped";
     EXPECT_TRUE(errors.empty()) << "silently";
@@ -229,7 +230,8 @@ TEST_F(DelayedFunctionTest, DelaysCountFramesAtTheConfiguredRate) {
         double delay;
         int update;
     };
-    const std::vector<Case> cases = {{60, 0.5, 30}, {60, 0, 1}, {60, 0.01, 1}, {60, 1, 60}, {30, 1, 30}, {30, 0.05, 2}};
+    const std::vector<Case> cases = {{60, 0.5, 30}, {60, 0, 1},  {60, 0.01, 1},
+                                     {60, 1, 60},   {30, 1, 30}, {30, 0.05, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.fps) + " fps, " + std::to_string(c.delay) + " s");
         platform::Runtime::setFps(c.fps);
@@ -263,7 +265,8 @@ TEST_F(DelayedFunctionTest, IdsFollowTheQueueLengthAndCancelTheNewest) {
     scene->cancelTimer("timer9");
     EXPECT_EQ(scene->delayedFunctions().size(), 1u);
     updatesUntil(fired, 3, 120);
-    EXPECT_EQ(fired, (std::vector<std::string>{"a", "b"})) << "the newer record with the id was the one cancelled";
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "b"}))
+        << "the newer record with the id was the one cancelled";
 }
 
 TEST_F(DelayedFunctionTest, ChangesMadeByCallbacksWaitOrTakeEffectAtOnce) {
@@ -279,8 +282,8 @@ TEST_F(DelayedFunctionTest, ChangesMadeByCallbacksWaitOrTakeEffectAtOnce) {
 
     // A due record cancelled by an earlier callback of the same pass does not fire.
     fired.clear();
-    scene->performAfterDelay(0, [this] { fired.push_back("cancelled"); });   // timer1
-    scene->performAfterDelay(0, [this] {                                      // timer2, runs first
+    scene->performAfterDelay(0, [this] { fired.push_back("cancelled"); });  // timer1
+    scene->performAfterDelay(0, [this] {                                    // timer2, runs first
         fired.push_back("canceller");
         scene->cancelTimer("timer1");
     });

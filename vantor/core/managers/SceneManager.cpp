@@ -140,12 +140,15 @@ SceneManager::SceneManager() {
     EventBus::addListener("puzzle", this, [this](Event& e) { return _puzzle(e); });
 }
 
-SceneManager::~SceneManager() { destroy(); }
+SceneManager::~SceneManager() {
+    destroy();
+}
 
 void SceneManager::postInit() {
     _config = Utils::decodeJsonFile(kScenesFile, platform::Directory::Resource);
     _initialScene = _config ? textOf(*_config, "initialScene") : std::nullopt;
-    if (!_initialScene) platform::log("File error: \"" + std::string(kScenesFile) + "\" names no \"initialScene\"");
+    if (!_initialScene)
+        platform::log("File error: \"" + std::string(kScenesFile) + "\" names no \"initialScene\"");
     _cursor = std::make_unique<Cursor>(_visual);
     _hud = std::make_unique<HUD>(_visual);
 }
@@ -247,8 +250,8 @@ void SceneManager::goToScene(const std::string& name, bool instant, bool dontInc
     _announceChange(name, from);
 }
 
-void SceneManager::_buildScene(const std::string& name, bool fadeIn, std::shared_ptr<platform::ImageNode> capture,
-                               bool fadeInEndsChange) {
+void SceneManager::_buildScene(const std::string& name, bool fadeIn,
+                               std::shared_ptr<platform::ImageNode> capture, bool fadeInEndsChange) {
     _currentScene = std::make_unique<Scene>(name, _sceneLayer);
     Scene* scene = _currentScene.get();
     scene->load();
@@ -347,7 +350,8 @@ void SceneManager::_primaryButton(const std::string& state) {
 
     Hotspot* hotspot = _primary;
     const std::string id = hotspot->getID().value_or(std::string());
-    if ((state == Mouse::ButtonState::JustPressed || (state == Mouse::ButtonState::Pressed && !hotspot->isPressed())) &&
+    if ((state == Mouse::ButtonState::JustPressed ||
+         (state == Mouse::ButtonState::Pressed && !hotspot->isPressed())) &&
         !_changing) {
         Scene* scene = hotspot->scene;
         hotspot->onPress();
@@ -358,7 +362,8 @@ void SceneManager::_primaryButton(const std::string& state) {
     } else if (state == Mouse::ButtonState::JustReleased) {
         auto item = _selectedItemID();
         if (_currentScene)
-            _currentScene->callScriptFunction("onHotspotRelease", [&](Script& s) { s.onHotspotRelease(id, item); });
+            _currentScene->callScriptFunction("onHotspotRelease",
+                                              [&](Script& s) { s.onHotspotRelease(id, item); });
         // Still valid if the script has moved on: scenes let go of their hotspots only later.
         hotspot->onRelease();
         _primary = nullptr;
@@ -406,8 +411,8 @@ void SceneManager::_releaseRules(Hotspot& hotspot) {
             std::optional<std::string> caption;
             if (!worked && _currentScene) {
                 std::optional<Script::ItemUse> answer;
-                _currentScene->callScriptFunction(
-                    "onItemUse", [&](Script& s) { answer = s.onItemUse(*item, id, false); });
+                _currentScene->callScriptFunction("onItemUse",
+                                                  [&](Script& s) { answer = s.onItemUse(*item, id, false); });
                 if (answer) {
                     worked = answer->worked;
                     caption = answer->caption;
@@ -446,7 +451,8 @@ void SceneManager::_followLink(const Json& link) {
         goToScene(link[0].get<std::string>(), instant, false);
         return;
     }
-    platform::log("Scene error: \"scene\" link " + link.dump() + " is neither a scene name nor [name, instant]");
+    platform::log("Scene error: \"scene\" link " + link.dump() +
+                  " is neither a scene name nor [name, instant]");
 }
 
 // --- Action language ---
@@ -467,7 +473,9 @@ void SceneManager::performAction(const Json& text) {
     if (!text.is_string()) return;
     auto action = decodeAction(text.get<std::string>());
     if (!action) return;
-    auto argument = [&](std::size_t i) { return i < action->arguments.size() ? action->arguments[i] : Json(); };
+    auto argument = [&](std::size_t i) {
+        return i < action->arguments.size() ? action->arguments[i] : Json();
+    };
     if (action->command == "playSound") {
         if (argument(0).is_string()) _playSound(argument(0).get<std::string>());
     } else if (action->command == "flashScreen") {
@@ -514,7 +522,8 @@ void SceneManager::flashScreen(const Json& colour, const Json& vignette) {
         auto snapshot = platform::SnapshotNode::create(width, height);
         snapshot->group()->insert(rect);
         snapshot->setEffect("filter.vignetteMask");
-        snapshot->setEffectParam("innerRadius", 0.1f * static_cast<float>(platform::Random::uniformInt(1, 3)));
+        snapshot->setEffectParam("innerRadius",
+                                 0.1f * static_cast<float>(platform::Random::uniformInt(1, 3)));
         _flash = snapshot;
     }
     // Centre of the visible area (bars included), in the layer's centred coordinates.
@@ -567,7 +576,8 @@ void SceneManager::import(const std::optional<Json>& data) {
     auto target = textOf(saved, "current");
     if (!target) target = _initialScene;
     if (!target) {
-        platform::log("Scene error: no scene to start with (\"" + std::string(kScenesFile) + "\" has no \"initialScene\")");
+        platform::log("Scene error: no scene to start with (\"" + std::string(kScenesFile) +
+                      "\" has no \"initialScene\")");
         return;
     }
     // A scene current now (an import during play) goes onto the imported history.
@@ -644,7 +654,8 @@ void SceneManager::_goToChapter(const Json& index, const Json& scene) {
     if (!(chapter >= -1 && chapter <= 1e6)) return;
     auto& app = Vantor::instance();
     if (!app.Chapters) return;
-    app.Chapters->setNextScene(scene.is_string() ? std::optional<std::string>(scene.get<std::string>()) : std::nullopt);
+    app.Chapters->setNextScene(scene.is_string() ? std::optional<std::string>(scene.get<std::string>())
+                                                 : std::nullopt);
     app.Chapters->goTo(static_cast<int>(chapter), [] {});
 }
 

@@ -37,7 +37,8 @@ Hotspot::Hotspot(Json entry, Scene* owner, const std::shared_ptr<platform::Group
         else if (radius)
             _bounds = platform::CircleNode::create(*radius);
         else if (bounds->contains("vertices"))
-            if (auto points = parseVertices((*bounds)["vertices"])) _bounds = platform::PolygonNode::create(*points);
+            if (auto points = parseVertices((*bounds)["vertices"]))
+                _bounds = platform::PolygonNode::create(*points);
         if (_bounds) {
             const float x = number(params, "x").value_or(0), y = number(params, "y").value_or(0);
             _bounds->x = x + number(*bounds, "x").value_or(0);
@@ -60,7 +61,9 @@ Hotspot::Hotspot(Json entry, Scene* owner, const std::shared_ptr<platform::Group
     EventBus::addListener("input", this, [this](Event& event) { return _input(event); });
 }
 
-Hotspot::~Hotspot() { Hotspot::destroy(); }
+Hotspot::~Hotspot() {
+    Hotspot::destroy();
+}
 
 float Hotspot::_simulatorOutlineWidth() {
     auto& app = Vantor::instance();

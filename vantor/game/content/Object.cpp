@@ -84,7 +84,9 @@ Object::Object(Json entry, Scene* owner, const std::shared_ptr<platform::Group>&
     _applyCommonProperties();
 }
 
-Object::~Object() { destroy(); }
+Object::~Object() {
+    destroy();
+}
 
 std::optional<float> Object::number(const Json& entry, const char* key) {
     if (!entry.is_object()) return std::nullopt;
@@ -136,7 +138,8 @@ void Object::_createVisual(const std::shared_ptr<platform::Group>& parent) {
             } else if (filter->is_object() && filter->contains("name") && (*filter)["name"].is_string()) {
                 snapshot->setEffect((*filter)["name"].get<std::string>());
                 for (auto it = filter->begin(); it != filter->end(); ++it)
-                    if (it.key() != "name" && it->is_number()) snapshot->setEffectParam(it.key(), it->get<float>());
+                    if (it.key() != "name" && it->is_number())
+                        snapshot->setEffectParam(it.key(), it->get<float>());
             }
         }
         _visual = snapshot;
@@ -193,7 +196,8 @@ void Object::_applyCommonProperties() {
         if (auto colour = parseColour(params["strokeColour"]))
             _visual->strokeColour = *colour;
         else
-            platform::log("Scene error: \"strokeColour\" " + params["strokeColour"].dump() + " is not a colour");
+            platform::log("Scene error: \"strokeColour\" " + params["strokeColour"].dump() +
+                          " is not a colour");
     }
 }
 

@@ -68,16 +68,21 @@ Scene::Scene(std::string name, std::shared_ptr<platform::Group> layer) : _name(s
     }
     if (layer) layer->insert(_visual);
 
-    Json background = {{"path", folder() + textOf(_config, "background").value_or("back.jpg")}, {"x", 0}, {"y", 0}};
+    Json background = {
+        {"path", folder() + textOf(_config, "background").value_or("back.jpg")}, {"x", 0}, {"y", 0}};
     _scenery.push_back(std::make_unique<Scenery>(std::move(background), this, _content));
     _createElements("scenery", _scenery);
     _createElements("hotspots", _hotspots);
     _hideCollectedItems();
 }
 
-Scene::~Scene() { destroy(); }
+Scene::~Scene() {
+    destroy();
+}
 
-std::string Scene::folder() const { return "game/scenes/" + _name + "/"; }
+std::string Scene::folder() const {
+    return "game/scenes/" + _name + "/";
+}
 
 template <class T>
 void Scene::_createElements(const char* key, std::vector<std::unique_ptr<T>>& into) {
@@ -107,7 +112,8 @@ std::shared_ptr<platform::Group> Scene::_parentFor(const Json& entry) const {
     for (Object* candidate : getObjects(*parentId)) {
         if (!candidate->getVisual()) continue;
         if (auto group = candidate->childGroup()) return group;
-        platform::log("Scene error: parent \"" + *parentId + "\" in scene \"" + _name + "\" cannot hold children");
+        platform::log("Scene error: parent \"" + *parentId + "\" in scene \"" + _name +
+                      "\" cannot hold children");
         return _content;
     }
     platform::log("Scene error: unknown parent \"" + *parentId + "\" in scene \"" + _name + "\"");
@@ -271,7 +277,8 @@ void Scene::_runDelayedFunctions() {
         if (it->start <= static_cast<double>(_frames)) due.push_back(it->serial);
     for (std::uint64_t serial : due) {
         if (_destroyed) return;
-        auto it = std::find_if(_queue.begin(), _queue.end(), [serial](const auto& r) { return r.serial == serial; });
+        auto it = std::find_if(_queue.begin(), _queue.end(),
+                               [serial](const auto& r) { return r.serial == serial; });
         if (it == _queue.end()) continue;
         auto callback = std::move(it->callback);
         _queue.erase(it);
@@ -316,7 +323,8 @@ void Scene::_setCapture(std::shared_ptr<platform::ImageNode> capture) {
     _content->insert(_capture);
 }
 
-void Scene::fadeIn(double time, std::function<void()> onComplete, std::shared_ptr<platform::ImageNode> capture) {
+void Scene::fadeIn(double time, std::function<void()> onComplete,
+                   std::shared_ptr<platform::ImageNode> capture) {
     if (_destroyed) return;
     _cancelFade();
     if (Vantor::disableSnapshots) {
@@ -329,7 +337,8 @@ void Scene::fadeIn(double time, std::function<void()> onComplete, std::shared_pt
             if (onComplete) onComplete();
         };
         if (_capture)
-            _fade = platform::Tween::to(_capture, {.alpha = kFadedAlpha}, time, 0, platform::Easing::Linear, done);
+            _fade = platform::Tween::to(_capture, {.alpha = kFadedAlpha}, time, 0, platform::Easing::Linear,
+                                        done);
         else
             _fade = platform::Tween::to(_visual, {.alpha = 1.0f}, time, 0, platform::Easing::Linear, done);
         return;
@@ -358,8 +367,8 @@ void Scene::fadeOut(double time, std::function<void()> onComplete) {
 void Scene::fadeToBlack(std::function<void()> onComplete) {
     if (_destroyed) return;
     if (_fadeToBlack) platform::Tween::cancel(_fadeToBlack);
-    _fadeToBlack = platform::Tween::to(_visual, {.alpha = kFadedAlpha}, kFadeToBlackTime, 0, platform::Easing::Linear,
-                                       [this, onComplete = std::move(onComplete)] {
+    _fadeToBlack = platform::Tween::to(_visual, {.alpha = kFadedAlpha}, kFadeToBlackTime, 0,
+                                       platform::Easing::Linear, [this, onComplete = std::move(onComplete)] {
                                            _fadeToBlack = 0;
                                            if (onComplete) onComplete();
                                        });

@@ -92,7 +92,9 @@ public:
     // Runs `callback` after `delay` seconds of scene time (frame rate x delay updates).
     // Returns the record's id: "timer" followed by the queue's length after appending.
     std::string performAfterDelay(double delay, std::function<void()> callback);
-    std::string performAfterDelay(std::function<void()> callback) { return performAfterDelay(1, std::move(callback)); }
+    std::string performAfterDelay(std::function<void()> callback) {
+        return performAfterDelay(1, std::move(callback));
+    }
     // Removes the newest record with the id; a missing or unknown id does nothing.
     void cancelTimer(const std::optional<std::string>& id);
     [[nodiscard]] std::uint64_t getFrames() const { return _frames; }

@@ -20,14 +20,19 @@ std::map<std::string, ScriptRegistry::Factory>& factories() {
 bool ScriptRegistry::add(const std::string& sceneName, Factory factory) {
     if (!factory) return false;
     auto& map = factories();
-    if (map.count(sceneName)) platform::log("Script for scene \"" + sceneName + "\" registered twice; the later one wins");
+    if (map.count(sceneName))
+        platform::log("Script for scene \"" + sceneName + "\" registered twice; the later one wins");
     map[sceneName] = std::move(factory);
     return true;
 }
 
-void ScriptRegistry::remove(const std::string& sceneName) { factories().erase(sceneName); }
+void ScriptRegistry::remove(const std::string& sceneName) {
+    factories().erase(sceneName);
+}
 
-bool ScriptRegistry::has(const std::string& sceneName) { return factories().count(sceneName) > 0; }
+bool ScriptRegistry::has(const std::string& sceneName) {
+    return factories().count(sceneName) > 0;
+}
 
 std::unique_ptr<Script> ScriptRegistry::create(const std::string& sceneName) {
     auto it = factories().find(sceneName);

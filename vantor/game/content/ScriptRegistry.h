@@ -29,8 +29,8 @@ public:
 
 #define VANTOR_SCRIPT_CONCAT_(a, b) a##b
 #define VANTOR_SCRIPT_CONCAT(a, b) VANTOR_SCRIPT_CONCAT_(a, b)
-#define VANTOR_SCENE_SCRIPT(sceneName, ScriptClass)                                             \
-    namespace {                                                                                 \
-    [[maybe_unused]] const bool VANTOR_SCRIPT_CONCAT(vantorSceneScript_, __LINE__) =            \
+#define VANTOR_SCENE_SCRIPT(sceneName, ScriptClass)                                               \
+    namespace {                                                                                   \
+    [[maybe_unused]] const bool VANTOR_SCRIPT_CONCAT(vantorSceneScript_, __LINE__) =              \
         ::vantor::ScriptRegistry::add(sceneName, [] { return std::make_unique<ScriptClass>(); }); \
     }

@@ -24,7 +24,8 @@ public:
 
     void onHotspotPress(const std::string& hotspotId, const std::optional<std::string>&) override {
         auto* flagStore = vantor::Vantor::instance().Flags.get();
-        if (!flagStore || hotspotId.rfind("button", 0) != 0 || hotspotId.size() != 7 || _wiping || _solved()) return;
+        if (!flagStore || hotspotId.rfind("button", 0) != 0 || hotspotId.size() != 7 || _wiping || _solved())
+            return;
         _light(hotspotId + "Lit");
         auto& flags = *flagStore;
         vantor::Json code = flags.get(kCodeFlag).value_or(vantor::Json::array());
@@ -72,7 +73,8 @@ private:
         }
         std::string shown;
         auto* flagStore = vantor::Vantor::instance().Flags.get();
-        auto code = flagStore ? flagStore->get(kCodeFlag).value_or(vantor::Json::array()) : vantor::Json::array();
+        auto code =
+            flagStore ? flagStore->get(kCodeFlag).value_or(vantor::Json::array()) : vantor::Json::array();
         for (std::size_t i = 0; i < kDigits; ++i) {
             if (i) shown += ' ';
             shown += code.is_array() && i < code.size() && code[i].is_number_integer()
