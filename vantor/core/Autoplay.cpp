@@ -18,12 +18,19 @@
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Captions.h"
+#include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
+#include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/input/Mouse.h"
+#include "vantor/ui/HUD.h"
+#include "vantor/ui/HudButton.h"
+#include "vantor/ui/InventoryIcon.h"
+#include "vantor/ui/InventoryView.h"
 
 namespace fs = std::filesystem;
 
@@ -86,10 +93,17 @@ platform::Point centreOf(const platform::Bounds& box) {
     return {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
 }
 
-// The managers of later steps: until each lands it is absent, its queries answer none and
-// the commands that need it say so.
-std::optional<std::string> captionText() {
-    return std::nullopt;
+// A node's box is in content coordinates; the driver speaks centred ones.
+platform::Point centredCentreOf(const platform::Node& node) {
+    const platform::Point c = centreOf(node.contentBounds());
+    return {c.x - platform::Window::contentCentreX(), c.y - platform::Window::contentCentreY()};
+}
+
+std::string itemState(const Inventory& inventory, const std::string& id) {
+    if (inventory.isItemCurrentlyHeld(id)) return "held";
+    if (inventory.hasItemBeenDropped(id)) return "dropped";
+    if (inventory.hasItemBeenCollected(id)) return "collected, not held";
+    return "never collected";
 }
 
 // The menu layer arrives with the frontend; until then it is never open and shows nothing.
@@ -387,7 +401,8 @@ bool Autoplay::_execute(const Command& c) {
         if (!platform::Storage::isFile(file, platform::Directory::Resource))
             return _fail(c, "a scene with " + file, "no such file");
         app.SceneManager->goToScene(w[0], true);
-        return true;
+        // One frame, so the HUD and the cursor have caught up with the new scene.
+        return _frames(c, 1);
     }
     if (c.name == "flag") {
         if (!app.Flags) return _fail(c, "flags", "none in this build");
@@ -396,7 +411,11 @@ bool Autoplay::_execute(const Command& c) {
         return true;
     }
     if (c.name == "give") {
-        return _fail(c, "an inventory", "none in this build");
+        if (!app.Inventory) return _fail(c, "an inventory", "none in this build");
+        if (!app.Inventory->getItemDefinition(w[0]))
+            return _fail(c, "an item of game/data/inventory.json", quote(w[0]));
+        app.Inventory->addItem(w[0], true);
+        return true;
     }
     if (c.name == "screenshot") return _saveScreenshot(c, c.rest);
     if (c.name == "dump") return _writeDump(c, c.rest);
@@ -443,6 +462,9 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
         std::string got;
         if (under)
             got = "hotspot " + quote(under->getID().value_or("")) + " over it";
+        else if ((app.Inventory && app.Inventory->positionInBounds(at.x, at.y)) ||
+                 (scenes->getHUD() && scenes->getHUD()->positionInBounds(at.x, at.y)))
+            got = "the HUD or the inventory bar over it";
         else
             got = "no hotspot under the pointer";
         return _fail(c, "the pointer on hotspot " + quote(id) + " at " + point(at.x, at.y), got);
@@ -461,18 +483,134 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
 }
 
 std::optional<int> Autoplay::_showItem(const Command& c, const std::string& itemId) {
-    // The inventory and its bar arrive with their own step; until then there is nothing to show.
-    (void)itemId;
-    return _fail(c, "an inventory", "none in this build"), std::nullopt;
+    auto& app = Vantor::instance();
+    Inventory* inventory = app.Inventory.get();
+    if (!inventory) return _fail(c, "an inventory", "none in this build"), std::nullopt;
+    ItemDefinition* item = inventory->getItemDefinition(itemId);
+    if (!item) return _fail(c, "an item of game/data/inventory.json", quote(itemId)), std::nullopt;
+    if (!inventory->isItemCurrentlyHeld(itemId))
+        return _fail(c, quote(itemId) + " held", itemState(*inventory, itemId)), std::nullopt;
+    InventoryView* view = inventory->getView();
+    if (!view) return _fail(c, "the inventory bar", "none in this build"), std::nullopt;
+    if (!_settle(c)) return std::nullopt;
+    if (SceneManager::inputBlocked())
+        return _fail(c, "in-game input for the inventory bar",
+                     SceneManager::titleCardShown() ? "the chapter title card on screen"
+                                                    : "the menu layer open"),
+               std::nullopt;
+    if (!_openBar(c, *view)) return std::nullopt;
+
+    const auto held = inventory->getHeldItems();
+    const auto index = static_cast<int>(std::find(held.begin(), held.end(), itemId) - held.begin());
+    const int page = index / InventoryView::kSlotsPerPage + 1;
+    const int slot = index % InventoryView::kSlotsPerPage + 1;
+    for (int turns = 0; view->getPage() != page; ++turns) {
+        if (turns > view->getPageCount())
+            return _fail(c, "page " + std::to_string(page) + " of the inventory bar",
+                         "page " + std::to_string(view->getPage())),
+                   std::nullopt;
+        const platform::Point bar{view->group()->x, view->group()->y};
+        if (!_click(c, bar.x + InventoryView::kArrowX, bar.y, 1)) return std::nullopt;
+    }
+    InventoryIcon* icon = view->getIcon(slot);
+    if (!icon || icon->getItem() != item) {
+        const std::string shown =
+            icon && icon->getItem() ? quote(icon->getItem()->id) : std::string("an empty slot");
+        return _fail(c, quote(itemId) + " in slot " + std::to_string(slot) + " of the bar", shown),
+               std::nullopt;
+    }
+    return slot;
+}
+
+bool Autoplay::_openBar(const Command& c, InventoryView& view) {
+    auto& app = Vantor::instance();
+    if (!view.isOpen()) {
+        HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+        HudButton* button = hud ? hud->getButton("inventory-closed") : nullptr;
+        if (button && button->isVisible() && button->group()) {
+            const platform::Point at = centredCentreOf(*button->group());
+            if (!_click(c, at.x, at.y, 1)) return false;
+        } else {
+            // No button to click: the keyboard shortcut opens it as well.
+            if (!_key(c, "i")) return false;
+        }
+    }
+    // Let the bar slide into place, so its icons are where the player would see them.
+    const auto limit = static_cast<std::uint64_t>(platform::Runtime::fps());
+    for (std::uint64_t i = 0;
+         i < limit && view.isOpen() && std::abs(view.group()->y - view.getOpenY()) > 0.5f; ++i)
+        if (!_frames(c, 1)) return false;
+    if (!view.isOpen()) return _fail(c, "the inventory bar open", "it closed");
+    return true;
 }
 
 bool Autoplay::_select(const Command& c, const std::string& itemId) {
-    return _showItem(c, itemId).has_value();
+    auto& app = Vantor::instance();
+    auto slot = _showItem(c, itemId);
+    if (!slot) return false;
+    InventoryView* view = app.Inventory->getView();
+    ItemDefinition* item = app.Inventory->getItemDefinition(itemId);
+    if (view->getSelectedItem() == item) return true;
+    InventoryIcon* icon = view->getIcon(*slot);
+    const platform::Point at = centredCentreOf(*icon->group());
+    // The bar highlights the icon under the cursor, which follows the pointer a frame later.
+    if (!_click(c, at.x, at.y, 2)) return false;
+    if (view->getSelectedItem() != item) {
+        ItemDefinition* selected = view->getSelectedItem();
+        return _fail(c, quote(itemId) + " selected on the inventory bar",
+                     selected ? quote(selected->id) + " selected" : std::string("nothing selected"));
+    }
+    return true;
 }
 
 bool Autoplay::_drag(const Command& c, const std::string& itemId, const std::string& hotspotId) {
-    (void)hotspotId;
-    return _showItem(c, itemId).has_value();
+    auto& app = Vantor::instance();
+    if (!app.SceneManager) return _fail(c, "a scene manager", "none in this build");
+    auto slot = _showItem(c, itemId);
+    if (!slot) return false;
+    Hotspot* target = _findHotspot(hotspotId);
+    if (!target || !target->hitBox())
+        return _fail(c,
+                     "a visible hotspot " + quote(hotspotId) + " in scene " +
+                         quote(app.SceneManager->getCurrentSceneName().value_or("none")),
+                     "none");
+    const platform::Point goal = centreOf(*target->hitBox());
+    InventoryIcon* icon = app.Inventory->getView()->getIcon(*slot);
+    const platform::Point start = centredCentreOf(*icon->group());
+
+    _pointer(start.x, start.y, false);
+    if (!_frames(c, 2)) return false;
+    _pointer(start.x, start.y, true);
+    if (!_frames(c, 1)) return false;
+
+    // The first step must carry the icon past its threshold without jumping its limit.
+    const float dx = goal.x - start.x, dy = goal.y - start.y;
+    const float length = std::hypot(dx, dy);
+    const platform::Point unit =
+        length > kDragStart ? platform::Point{dx / length, dy / length} : platform::Point{0, -1};
+    platform::Point at{start.x + unit.x * kDragStart, start.y + unit.y * kDragStart};
+    _pointer(at.x, at.y, true);
+    if (!_frames(c, 2)) return false;
+    if (!icon->isGrabbed() || !icon->hasBeenMoved())
+        return _fail(c, "the icon of " + quote(itemId) + " to follow the pointer", "it stayed in its slot");
+
+    while (std::hypot(goal.x - at.x, goal.y - at.y) > kDragStep) {
+        const float rx = goal.x - at.x, ry = goal.y - at.y;
+        const float r = std::hypot(rx, ry);
+        at = {at.x + rx / r * kDragStep, at.y + ry / r * kDragStep};
+        _pointer(at.x, at.y, true);
+        if (!_frames(c, 1)) return false;
+    }
+    _pointer(goal.x, goal.y, true);
+    if (!_frames(c, 2)) return false;
+    const platform::Point pointer = app.Mouse ? app.Mouse->getPosition() : goal;
+    Hotspot* under = app.SceneManager->getHotspotAt(pointer.x, pointer.y);
+    if (under != target)
+        return _fail(
+            c, "hotspot " + quote(hotspotId) + " under the dragged icon at " + point(pointer.x, pointer.y),
+            under ? "hotspot " + quote(under->getID().value_or("")) : std::string("no hotspot"));
+    _pointer(goal.x, goal.y, false);
+    return _frames(c, 2);
 }
 
 // --- Checks ---
@@ -492,7 +630,19 @@ bool Autoplay::_expect(const Command& c) {
         if (value == c.value) return true;
         return _fail(c, "flag " + quote(name) + " " + c.value.dump(), value.dump());
     }
-    if (c.name == "expect item") return _fail(c, "an inventory", "none in this build");
+    if (c.name == "expect item") {
+        if (!app.Inventory) return _fail(c, "an inventory", "none in this build");
+        Inventory& inventory = *app.Inventory;
+        if (!inventory.getItemDefinition(w[0]))
+            return _fail(c, "an item of game/data/inventory.json", quote(w[0]));
+        const std::string& wanted = w[1];
+        const bool ok = wanted == "held"        ? inventory.isItemCurrentlyHeld(w[0])
+                        : wanted == "notheld"   ? !inventory.isItemCurrentlyHeld(w[0])
+                        : wanted == "collected" ? inventory.hasItemBeenCollected(w[0])
+                                                : inventory.hasItemBeenDropped(w[0]);
+        if (ok) return true;
+        return _fail(c, "item " + quote(w[0]) + " " + wanted, itemState(inventory, w[0]));
+    }
     if (c.name == "expect puzzle") {
         if (!app.Puzzles) return _fail(c, "puzzles", "none in this build");
         if (!app.Puzzles->puzzles().contains(w[0]))
@@ -502,17 +652,26 @@ bool Autoplay::_expect(const Command& c) {
         return _fail(c, "puzzle " + quote(w[0]) + " " + w[1], solved ? "solved" : "unsolved");
     }
     if (c.name == "expect caption") {
-        const auto shown = captionText();
+        const auto shown = app.Captions ? app.Captions->currentText() : std::nullopt;
         const std::string got = shown ? quote(*shown) : std::string("none");
         if (c.rest == "none") return shown ? _fail(c, "no caption", got) : true;
-        std::string wanted;
-        // Captions are compared as shown: without their "|" marks.
-        for (char ch : c.rest)
-            if (ch != '|') wanted += ch;
+        const std::string wanted = Captions::stripMarks(c.rest);
         if (shown && *shown == wanted) return true;
         return _fail(c, "caption " + quote(wanted), got);
     }
-    if (c.name == "expect hud") return _fail(c, "a HUD", "none in this build");
+    if (c.name == "expect hud") {
+        HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+        if (!hud) return _fail(c, "a HUD", "none in this build");
+        HudButton* button = hud->getButton(w[0]);
+        if (!button) {
+            std::string keys;
+            for (const auto& [key, b] : hud->buttons()) keys += (keys.empty() ? "" : ", ") + key;
+            return _fail(c, "a HUD button (" + keys + ")", quote(w[0]));
+        }
+        const bool visible = button->isVisible();
+        if (visible == (w[1] == "visible")) return true;
+        return _fail(c, "HUD button " + quote(w[0]) + " " + w[1], visible ? "visible" : "hidden");
+    }
     if (c.name == "expect frontend") {
         const bool open = frontendOpen();
         if (open == (w[0] == "open")) return true;
@@ -594,11 +753,36 @@ Json Autoplay::state() {
     state["flags"] = app.Flags ? app.Flags->exportData() : Json();
     state["puzzles"] = app.Puzzles ? app.Puzzles->exportData() : Json();
 
-    state["inventory"] = nullptr;
-    auto caption = captionText();
+    if (Inventory* inventory = app.Inventory.get()) {
+        Json part = inventory->exportData();
+        part["heldNow"] = inventory->getHeldItems();
+        auto selected = inventory->getSelectedItemID();
+        part["selected"] = selected ? Json(*selected) : Json();
+        part["barOpen"] = inventory->isOpen();
+        if (InventoryView* view = inventory->getView()) part["page"] = view->getPage();
+        state["inventory"] = part;
+    } else {
+        state["inventory"] = nullptr;
+    }
+
+    auto caption = app.Captions ? app.Captions->currentText() : std::nullopt;
     state["caption"] = caption ? Json(*caption) : Json();
-    state["hud"] = nullptr;
-    state["chapter"] = nullptr;
+
+    HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+    if (hud) {
+        Json buttons = Json::object();
+        for (const auto& [key, button] : hud->buttons()) buttons[key] = button->isVisible();
+        state["hud"] = {
+            {"hidden", hud->isHidden()}, {"forceHidden", hud->isForceHidden()}, {"buttons", buttons}};
+    } else {
+        state["hud"] = nullptr;
+    }
+
+    if (app.Chapters)
+        state["chapter"] = {{"current", app.Chapters->getCurrent()},
+                            {"titleCardShown", app.Chapters->beingShown()}};
+    else
+        state["chapter"] = nullptr;
 
     state["menu"] = {{"open", frontendOpen()}, {"screen", nullptr}, {"popup", nullptr}};
     return state;

@@ -24,6 +24,8 @@ namespace vantor {
 using Json = nlohmann::json;
 
 class Hotspot;
+class InventoryView;
+struct ItemDefinition;
 
 class Autoplay {
 public:
@@ -39,6 +41,10 @@ public:
 
     // Longest a tap waits for a running scene change to end before it gives up.
     static constexpr double kSettleSeconds = 10;
+    // How far the pointer moves in one frame while it drags an icon.
+    static constexpr float kDragStep = 20;
+    // The first step of a drag: past the icon's 20-unit threshold, short of its 50-unit limit.
+    static constexpr float kDragStart = 30;
 
     // Reads and checks a whole script before anything is played, so a mistake on the last
     // line costs no play time. Nothing, with the message in `error`, on a mistake.
@@ -79,6 +85,7 @@ private:
     // The checks select and drag share: the item exists and is held, the bar exists; then the
     // bar is opened and turned to the item's page. The icon's slot.
     std::optional<int> _showItem(const Command& command, const std::string& itemId);
+    bool _openBar(const Command& command, InventoryView& view);
     [[nodiscard]] Hotspot* _findHotspot(const std::string& id) const;
     bool _saveScreenshot(const Command& command, const std::string& file);
     bool _writeDump(const Command& command, const std::string& file);
