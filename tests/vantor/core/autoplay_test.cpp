@@ -164,44 +164,85 @@ protected:
 };
 
 TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
-    const GameRun run = play(dir,
-                             "goto sample/hall\n"
-                             "expect scene sample/hall\n"
-                             "tap doorLockers\n"
-                             "wait 0.5\n"
-                             "expect scene sample/lockers\n"
-                             // The keypad's digits arrive through the script's hotspot callbacks.
-                             "tap button3\ntap button1\ntap button2\n"
-                             "expect flag sample-lockerCode [3, 1, 2]\n"
-                             "expect puzzle sampleLocker solved\n"
-                             // The back key walks the history the taps made.
-                             "key deleteback\n"
-                             "wait 0.5\n"
-                             "expect scene sample/hall\n"
-                             // Raw pointer commands: a press and a release on the pool door.
-                             "move 150 -10\npress 150 -10\nframes 1\nrelease 150 -10\n"
-                             "wait 0.5\nexpect scene sample/pool\n"
-                             "tapat -200 145\nwait 0.5\nexpect scene sample/hall\n"
-                             "flag seen {\"times\": 2}\nexpect flag seen {\"times\": 2}\n"
-                             "flag seen null\nexpect flag seen null\n"
-                             "expect caption none\nexpect frontend closed\nexpect popup none\n"
-                             "dump state.json\n");
+    const GameRun run =
+        play(dir,
+             "expect hud back hidden\n"
+             "goto sample/hall\n"
+             "expect scene sample/hall\n"
+             "tap doorLockers\n"
+             "wait 0.5\n"
+             "expect scene sample/lockers\n"
+             "expect hud back visible\n"
+             // The keypad's digits arrive through the script's hotspot callbacks.
+             "tap button3\ntap button1\ntap button2\n"
+             "expect flag sample-lockerCode [3, 1, 2]\n"
+             "expect puzzle sampleLocker solved\n"
+             "tap poolKey\n"
+             "expect item poolKey held\n"
+             "expect caption |I picked up a |small brass key.\n"
+             // The "." key stops a caption.
+             "key .\n"
+             "expect caption none\n"
+             // The back key walks the history the taps made.
+             "key deleteback\n"
+             "wait 0.5\n"
+             "expect scene sample/hall\n"
+             // Raw pointer commands: a press and a release on the notice.
+             "move 0 -30\npress 0 -30\nframes 1\nrelease 0 -30\n"
+             "expect caption The notice says the pool closes at dusk. Outside it is always dusk.\n"
+             "tapat 150 -10\nwait 0.5\nexpect scene sample/pool\n"
+             "flag seen {\"times\": 2}\nexpect flag seen {\"times\": 2}\n"
+             "flag seen null\nexpect flag seen null\n"
+             "give torch\nexpect item torch held\n"
+             "expect frontend closed\nexpect popup none\n"
+             "dump state.json\n");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("autoplay: test.play: 30 commands played in "), std::string::npos)
+    EXPECT_NE(run.output.find("autoplay: test.play: 37 commands played in "), std::string::npos)
         << run.output;
 
     const Json state = readJson(dir + "/state.json");
     ASSERT_TRUE(state.is_object()) << run.output;
-    EXPECT_EQ(state["scene"], "sample/hall");
+    EXPECT_EQ(state["scene"], "sample/pool");
     // Every move left the scene behind on the history, but the one undone by the back key.
-    EXPECT_EQ(state["history"], Json::parse(R"(["sample/hall", "sample/hall", "sample/pool"])"));
+    EXPECT_EQ(state["history"], Json::parse(R"(["sample/hall", "sample/hall"])"));
     EXPECT_TRUE(state["puzzles"].contains("sampleLocker"));
     EXPECT_FALSE(state["puzzles"].contains("samplePoolGate"));
     EXPECT_EQ(state["flags"]["sample-lockerCode"], Json::parse("[3, 1, 2]"));
     EXPECT_FALSE(state["flags"].contains("seen"));
+    EXPECT_EQ(state["inventory"]["collected"]["poolKey"], true);
     EXPECT_EQ(state["menu"], Json::parse(R"({"open": false, "screen": null, "popup": null})"));
-    for (const char* key : {"caption", "inventory", "hud", "chapter", "visited", "frame", "timeMs"})
+    EXPECT_EQ(state["hud"]["buttons"]["back"], true);
+    for (const char* key : {"caption", "chapter", "visited", "frame", "timeMs"})
         EXPECT_TRUE(state.contains(key)) << key;
+}
+
+TEST_F(AutoplayGameTest, UsesAndDragsItemsThroughTheInventoryBar) {
+    const GameRun run = play(dir,
+                             "goto sample/pool\n"
+                             "give poolKey\n"
+                             "select torch\n"
+                             "expect hud inventory-open visible\n"
+                             "expect puzzle samplePoolGate unsolved\n"
+                             // A wrong item leaves the gate shut and keeps the item.
+                             "use torch gate\n"
+                             "expect puzzle samplePoolGate unsolved\n"
+                             "expect item torch held\n"
+                             "drag poolKey gate\n"
+                             "expect puzzle samplePoolGate solved\n"
+                             "expect item poolKey dropped\n"
+                             "wait 1\n"
+                             "dump state.json\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Json state = readJson(dir + "/state.json");
+    ASSERT_TRUE(state.is_object()) << run.output;
+    EXPECT_EQ(state["scene"], "sample/pool");
+    EXPECT_TRUE(state["puzzles"].contains("samplePoolGate"));
+    EXPECT_EQ(state["inventory"]["heldNow"], Json::parse(R"(["torch"])"));
+    EXPECT_EQ(state["inventory"]["dropped"]["poolKey"], true);
+    // The open gate replaced the shut one.
+    const auto& hotspots = state["visibleHotspots"];
+    EXPECT_NE(std::find(hotspots.begin(), hotspots.end(), "gateOpen"), hotspots.end());
+    EXPECT_EQ(std::find(hotspots.begin(), hotspots.end(), "gate"), hotspots.end());
 }
 
 TEST_F(AutoplayGameTest, TouchProfilesTapWithAFinger) {
@@ -261,18 +302,22 @@ INSTANTIATE_TEST_SUITE_P(
             "2: expected a visible hotspot \"poolKey\" in scene \"sample/lockers\", got only hidden ones"},
         FailingScript{"NoSuchHotspot", "goto sample/hall\ntap trapdoor",
                       "2: expected a visible hotspot \"trapdoor\" in scene \"sample/hall\", got none"},
-        // The inventory, the captions and the HUD are not in this build yet: each command that
-        // needs one says so.
-        FailingScript{"UseWithoutInventory", "goto sample/pool\nuse poolKey gate",
-                      "2: expected an inventory, got none in this build"},
-        FailingScript{"GiveWithoutInventory", "give poolKey",
-                      "1: expected an inventory, got none in this build"},
-        FailingScript{"ItemWithoutInventory", "expect item poolKey held",
-                      "1: expected an inventory, got none in this build"},
-        FailingScript{"Caption", "goto sample/hall\ntap notice\nexpect caption |The notice| says",
-                      "3: expected caption \"The notice says\", got none"},
-        FailingScript{"HudWithoutHud", "expect hud back visible",
-                      "1: expected a HUD, got none in this build"},
+        FailingScript{"ItemNotHeld", "goto sample/pool\nuse poolKey gate",
+                      "2: expected \"poolKey\" held, got never collected"},
+        FailingScript{"UnknownItem", "give lantern",
+                      "1: expected an item of game/data/inventory.json, got \"lantern\""},
+        FailingScript{"ItemState", "expect item poolKey held",
+                      "1: expected item \"poolKey\" held, got never collected"},
+        FailingScript{
+            "Caption", "goto sample/hall\ntap notice\nexpect caption |The notice| says",
+            "3: expected caption \"The notice says\", got \"The notice says the pool closes at dusk. Outside "
+            "it is always dusk.\""},
+        FailingScript{
+            "HudKey", "expect hud map visible",
+            "1: expected a HUD button (menu, hints, back, inventory-closed, inventory-open, camera, "
+            "photoAlbum-closed, photoAlbum-open, previousPage, nextPage), got \"map\""},
+        FailingScript{"HudButton", "goto sample/hall\nexpect hud back hidden",
+                      "2: expected HUD button \"back\" hidden, got visible"},
         FailingScript{"UnknownPuzzle", "expect puzzle sampleLoker solved",
                       "1: expected a puzzle of game/data/puzzles.json, got \"sampleLoker\""},
         FailingScript{"NoSuchScene", "goto sample/attic",
