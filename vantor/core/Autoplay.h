@@ -10,7 +10,13 @@
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | hud KEY visible|hidden |
 // frontend open|closed | screen NAME | popup NAME|none), screenshot FILE, dump FILE.
-// Coordinates are centred; files are relative to the current directory.
+// Coordinates are centred; files are relative to the current directory. On desktop and web the
+// pointer is a mouse, elsewhere a finger (which has no position while lifted).
+//
+// Timing: a click is press, one frame held, release; a key is held through two frame updates so
+// its release counts. The commands that name a hotspot or an item first let a running scene
+// change end, and fail when something else would take the click. goto, flag and give act at
+// once; goto then lets one frame run so the HUD follows the new scene.
 
 #include <cstdint>
 #include <optional>

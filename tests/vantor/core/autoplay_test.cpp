@@ -245,6 +245,13 @@ TEST_F(AutoplayGameTest, UsesAndDragsItemsThroughTheInventoryBar) {
     EXPECT_EQ(std::find(hotspots.begin(), hotspots.end(), "gate"), hotspots.end());
 }
 
+TEST_F(AutoplayGameTest, ATapRightAfterASceneLinkWaitsForTheCrossFade) {
+    // The scene manager takes no press while scenes change; the driver waits for the new one.
+    const GameRun run = play(
+        dir, "goto sample/hall\ntap doorPool\ntap water\nexpect caption The water is perfectly still.\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
 TEST_F(AutoplayGameTest, TouchProfilesTapWithAFinger) {
     const GameRun run = play(dir, "goto sample/hall\ntap doorPool\nwait 0.5\nexpect scene sample/pool\n",
                              {"--device", "phone"});
@@ -262,6 +269,44 @@ TEST_F(AutoplayGameTest, ScreenshotsSaveWhatTheScreenShowsRelativeToTheCurrentFo
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     // A picture of a scene, not an empty frame: far more than a blank image compresses to.
     EXPECT_GT(fs::file_size(file), 2000u);
+}
+
+// The game's resources with one more scene beside the sample ones: every entry of the real
+// tree is linked, so nothing is copied.
+std::string resourcesWithScene(const std::string& dir, const std::string& name,
+                               const std::string& sceneJson) {
+    const fs::path real = LIDOMERE_TEST_RESOURCES;
+    const fs::path root = fs::path(dir) / "res";
+    auto linkAllBut = [](const fs::path& from, const fs::path& to, const std::string& except) {
+        fs::create_directories(to);
+        for (const auto& entry : fs::directory_iterator(from))
+            if (entry.path().filename() != except)
+                fs::create_symlink(entry.path(), to / entry.path().filename());
+    };
+    linkAllBut(real, root, "game");
+    linkAllBut(real / "game", root / "game", "scenes");
+    linkAllBut(real / "game" / "scenes", root / "game" / "scenes", "");
+    fs::create_directories(root / "game" / "scenes" / name);
+    std::ofstream(root / "game" / "scenes" / name / "scene.json") << sceneJson;
+    return root.string();
+}
+
+TEST_F(AutoplayGameTest, ATapOnAHotspotCoveredByAnotherFailsInsteadOfClickingTheWrongOne) {
+    const std::string resources = resourcesWithScene(dir, "autoplay/overlap", R"({
+        "hotspots": [
+            { "id": "under", "x": 0, "y": 0, "width": 100, "height": 100, "fillColour": [0.2, 0.2, 0.2] },
+            { "id": "over", "x": 0, "y": 0, "width": 40, "height": 40, "fillColour": [0.8, 0.8, 0.8],
+              "description": "|The wrong one.|" }
+        ]
+    })");
+    const GameRun run =
+        play(dir, "goto autoplay/overlap\ntap over\nkey .\ntap under\n", {"--resources", resources});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(
+                  "test.play:4: expected the pointer on hotspot \"under\" at (0, 0), got hotspot \"over\" "
+                  "over it\n"),
+              std::string::npos)
+        << run.output;
 }
 
 struct FailingScript {
