@@ -138,13 +138,30 @@ void BM_SaveWriteOnly(benchmark::State& state) {
     saves.save();
     const std::string text = vantor::Utils::jsonEncode(saves.get());
     for (auto _ : state) {
+        // As save() writes: a temporary file renamed over the save.
+        if (!platform::Storage::write(vantor::SaveManager::kTempFile, platform::Directory::Documents, text) ||
+            !platform::Storage::rename(vantor::SaveManager::kTempFile, vantor::SaveManager::kSaveFile,
+                                       platform::Directory::Documents))
+            state.SkipWithError("the save file could not be written");
+    }
+    tearDown(folder);
+}
+BENCHMARK(BM_SaveWriteOnly)->Unit(benchmark::kMicrosecond);
+
+// The same write flushed to the disk before the rename, for comparison.
+void BM_SaveWriteFlushed(benchmark::State& state) {
+    const std::string folder = setUpLateGame();
+    auto& saves = *vantor::Vantor::instance().SaveManager;
+    saves.save();
+    const std::string text = vantor::Utils::jsonEncode(saves.get());
+    for (auto _ : state) {
         if (!platform::Storage::writeAtomically(vantor::SaveManager::kSaveFile,
                                                 platform::Directory::Documents, text))
             state.SkipWithError("the save file could not be written");
     }
     tearDown(folder);
 }
-BENCHMARK(BM_SaveWriteOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveWriteFlushed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

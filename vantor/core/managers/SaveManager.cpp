@@ -130,9 +130,17 @@ bool SaveManager::save() {
     // until then the parts read from the file are written back unchanged.
     if (app.Chapters) _document["chapter"] = app.Chapters->exportData();
     if (app.Settings) _document["settings"] = app.Settings->exportData();
-    // Through a temporary file renamed over the old one: a crash leaves the old or the new file.
-    return platform::Storage::writeAtomically(kSaveFile, platform::Directory::Documents,
-                                              Utils::jsonEncode(_document));
+    return _writeFile(Utils::jsonEncode(_document));
+}
+
+bool SaveManager::_writeFile(const std::string& text) {
+    // A temporary file renamed over the old one: a crash mid-write leaves the old file whole.
+    // No fsync: this runs on every flag set, on the main thread, and a flush costs milliseconds
+    // there; a rename over an existing file is already ordered after its data on ext4.
+    if (!platform::Storage::write(kTempFile, platform::Directory::Documents, text)) return false;
+    if (platform::Storage::rename(kTempFile, kSaveFile, platform::Directory::Documents)) return true;
+    (void)platform::Storage::remove(kTempFile, platform::Directory::Documents);
+    return false;
 }
 
 void SaveManager::load(const std::optional<Json>& data) {

@@ -22,6 +22,7 @@ class SaveManager : public Manager {
 public:
     static constexpr const char* kSaveFile = "game.save";
     static constexpr const char* kCorruptPrefix = "game.save.corrupt-";
+    static constexpr const char* kTempFile = "game.save.tmp";
 
     // An empty document.
     SaveManager() = default;
@@ -59,6 +60,7 @@ public:
 
 private:
     bool _event(const Event& event);
+    bool _writeFile(const std::string& text);
     // Reads "game.save": the document, or none when missing or unreadable (the file is then
     // kept aside).
     [[nodiscard]] std::optional<Json> _readSaveFile();

@@ -222,6 +222,20 @@ TEST_F(SaveManagerTest, PartsOfTheWrongTypeReadAsMissing) {
     EXPECT_EQ(document["chapter"], -1);
 }
 
+TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextTriggerTriesAgain) {
+    startFullGame();
+    app().Flags->set("first", true);
+    // A directory where the temporary file goes: the write cannot happen.
+    std::filesystem::create_directory(documents + "/" + SaveManager::kTempFile);
+    app().Flags->set("second", true);
+    EXPECT_FALSE(saves().save());
+    EXPECT_EQ(savedDocument()["flags"], Json({{"first", true}}));
+    EXPECT_EQ(saves().get()["flags"], Json({{"first", true}, {"second", true}}));
+    std::filesystem::remove(documents + "/" + SaveManager::kTempFile);
+    app().Flags->set("third", true);
+    EXPECT_EQ(savedDocument()["flags"], Json({{"first", true}, {"second", true}, {"third", true}}));
+}
+
 TEST_F(SaveManagerTest, AKillDuringASaveLoopLeavesAValidFile) {
     startFullGame();
     for (int i = 0; i < 500; ++i)
