@@ -39,9 +39,9 @@ HUD::HUD(const std::shared_ptr<platform::Group>& parent) {
     _group = platform::Group::create();
     _group->name = "hud";
     if (parent) parent->insert(_group);
-    for (const auto& spec : kButtons)
-        _buttons.emplace_back(spec.key, std::make_unique<HudButton>(spec.id, spec.key, spec.place, _group,
-                                                                    kButtonScale, spec.offset));
+    for (const auto& layout : kButtons)
+        _buttons.emplace_back(layout.key, std::make_unique<HudButton>(layout.id, layout.key, layout.place, _group,
+                                                                    kButtonScale, layout.offset));
     EventBus::addListener("input", this, [this](Event& e) { return _input(e); });
 }
 
