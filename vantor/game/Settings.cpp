@@ -7,24 +7,6 @@
 
 namespace vantor {
 
-namespace {
-
-// See Flags: [] stands for an empty object in older saves, null members are "not set".
-std::optional<Json> _savedMap(const std::optional<Json>& data) {
-    if (!data || data->is_null()) return std::nullopt;
-    if (data->is_array() && data->empty()) return Json::object();
-    if (!data->is_object()) {
-        platform::log("Settings: saved settings are not an object; keeping the current settings");
-        return std::nullopt;
-    }
-    Json map = Json::object();
-    for (auto it = data->begin(); it != data->end(); ++it)
-        if (!it->is_null()) map[it.key()] = *it;
-    return map;
-}
-
-}  // namespace
-
 void Settings::postInit() {
     _defaults.reset();
     // A missing or invalid file is reported by the reader itself.
@@ -69,7 +51,7 @@ bool Settings::hasSettingBeenSet(const std::string& name) const {
 }
 
 void Settings::import(const std::optional<Json>& data) {
-    if (auto values = _savedMap(data)) _values = std::move(*values);
+    if (auto values = Utils::savedMap(data, "settings")) _values = std::move(*values);
 }
 
 Json Settings::exportData() const {

@@ -32,6 +32,19 @@ std::string Utils::jsonEncode(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::optional<Json> Utils::savedMap(const std::optional<Json>& data, const std::string& what) {
+    if (!data || data->is_null()) return std::nullopt;
+    if (data->is_array() && data->empty()) return Json::object();
+    if (!data->is_object()) {
+        platform::log("Saved " + what + " are not an object; keeping the current " + what);
+        return std::nullopt;
+    }
+    Json map = Json::object();
+    for (auto it = data->begin(); it != data->end(); ++it)
+        if (!it->is_null()) map[it.key()] = *it;
+    return map;
+}
+
 std::optional<Json> Utils::decodeJsonFile(const std::string& path, platform::Directory dir) {
     auto text = readInFile(path, dir);
     if (!text) return std::nullopt;

@@ -51,6 +51,10 @@ public:
     // Nothing for a missing, unreadable or invalid file (one console line).
     [[nodiscard]] static std::optional<Json> decodeJsonFile(
         const std::string& path, platform::Directory dir = platform::Directory::Resource);
+    // A saved map of name to value: [] (how some encoders write an empty object) reads as {},
+    // null members are dropped, and anything else that is not an object reads as nothing with
+    // one console line naming `what`.
+    [[nodiscard]] static std::optional<Json> savedMap(const std::optional<Json>& data, const std::string& what);
     static bool jsonEncodeFile(const Json& value, const std::string& path,
                                platform::Directory dir = platform::Directory::Documents);
     [[nodiscard]] static bool fileExists(const std::string& path,
