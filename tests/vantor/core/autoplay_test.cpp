@@ -203,8 +203,9 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
     const Json state = readJson(dir + "/state.json");
     ASSERT_TRUE(state.is_object()) << run.output;
     EXPECT_EQ(state["scene"], "sample/pool");
-    // Every move left the scene behind on the history, but the one undone by the back key.
-    EXPECT_EQ(state["history"], Json::parse(R"(["sample/hall", "sample/hall"])"));
+    // Every move left the scene behind on the history, but the one undone by the back key; the
+    // game opened on its intro.
+    EXPECT_EQ(state["history"], Json::parse(R"(["intro", "sample/hall"])"));
     EXPECT_TRUE(state["puzzles"].contains("sampleLocker"));
     EXPECT_FALSE(state["puzzles"].contains("samplePoolGate"));
     EXPECT_EQ(state["flags"]["sample-lockerCode"], Json::parse("[3, 1, 2]"));
@@ -219,6 +220,7 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
 TEST_F(AutoplayGameTest, UsesAndDragsItemsThroughTheInventoryBar) {
     const GameRun run = play(dir,
                              "goto sample/pool\n"
+                             "give torch\n"
                              "give poolKey\n"
                              "select torch\n"
                              "expect hud inventory-open visible\n"

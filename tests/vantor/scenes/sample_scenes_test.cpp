@@ -43,6 +43,9 @@ protected:
             GTEST_SKIP() << "no sample scenes in " << resources();
         startGame();
         manager().import(std::nullopt);
+        // The game opens on its intro; the sample scenes are reached directly.
+        manager().goToScene("sample/hall", true, true);
+        frames(1);
     }
     static vantor::SceneManager& manager() { return *vantor::Vantor::instance().SceneManager; }
     static std::string current() { return manager().getCurrentSceneName().value_or("<none>"); }
@@ -62,7 +65,7 @@ protected:
 };
 
 TEST_F(SampleScenesTest, ClickThroughTheSampleScenes) {
-    ASSERT_EQ(current(), "sample/hall") << "scenes.json names the first scene";
+    ASSERT_EQ(current(), "sample/hall");
     moveTo(0, -30);
     EXPECT_EQ(manager().getCursor()->getState(), "highlight") << "over the notice";
     shot("1-hall");
