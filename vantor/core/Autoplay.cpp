@@ -14,6 +14,7 @@
 #include "platform/core/Window.h"
 #include "platform/display/Capture.h"
 #include "platform/display/Node.h"
+#include "platform/display/Text.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
@@ -43,7 +44,8 @@ const char* const kCommandList =
     "give, "
     "expect, screenshot, dump)";
 const char* const kExpectList =
-    "scene, flag, item, puzzle, caption, hud, frontend, screen or popup after expect";
+    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen or popup after "
+    "expect";
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -262,6 +264,24 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         } else if (kind == "caption") {
             if (what.empty())
                 return fail("a caption text or none after expect caption", "the end of the line");
+        } else if (kind == "text") {
+            // The rest of the line after the id is the text; nothing means an empty text.
+            if (e.empty()) return fail("an element id after expect text", "the end of the line");
+        } else if (kind == "object") {
+            if (!expectCount(2, "an element id and visible, hidden, on or off") ||
+                !oneOf(1, {"visible", "hidden", "on", "off"}, "visible, hidden, on or off"))
+                return std::nullopt;
+        } else if (kind == "chapter") {
+            if (!expectCount(1, "a chapter index")) return std::nullopt;
+            int index = 0;
+            const auto& word = e[0];
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), index);
+            if (ec != std::errc() || end != word.data() + word.size())
+                return fail("a whole number after expect chapter", quote(word));
+            command.number = index;
+        } else if (kind == "card") {
+            if (!expectCount(1, "shown or hidden") || !oneOf(0, {"shown", "hidden"}, "shown or hidden"))
+                return std::nullopt;
         } else {
             return fail(kExpectList, kind.empty() ? std::string("the end of the line") : quote(kind));
         }
@@ -671,6 +691,44 @@ bool Autoplay::_expect(const Command& c) {
         const bool visible = button->isVisible();
         if (visible == (w[1] == "visible")) return true;
         return _fail(c, "HUD button " + quote(w[0]) + " " + w[1], visible ? "visible" : "hidden");
+    }
+    if (c.name == "expect text" || c.name == "expect object") {
+        Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
+        Object* object = scene ? scene->getObject(w[0]) : nullptr;
+        if (!object)
+            return _fail(c, "an element " + quote(w[0]) + " in the current scene",
+                         scene ? "none in scene " + quote(scene->getName()) : std::string("no scene"));
+        const auto& visual = object->getVisual();
+        if (c.name == "expect text") {
+            auto* text = dynamic_cast<platform::TextNode*>(visual.get());
+            if (!text) return _fail(c, "a text element " + quote(w[0]), "an element without text");
+            const std::string wanted = trim(splitWord(c.rest).second);
+            if (text->text() == wanted) return true;
+            return _fail(c, "text " + quote(wanted), quote(text->text()));
+        }
+        if (!visual) return _fail(c, "element " + quote(w[0]) + " " + w[1], "no display node");
+        const bool visible = visual->isVisible;
+        const float alpha = visual->alpha;
+        std::ostringstream got;
+        got << (visible ? "visible" : "hidden") << " at alpha " << alpha;
+        const std::string& wanted = w[1];
+        const bool ok = wanted == "visible" ? visible
+                        : wanted == "hidden" ? !visible
+                        : wanted == "on"     ? visible && alpha > 0.5f
+                                             : !visible || alpha <= 0.02f;
+        if (ok) return true;
+        return _fail(c, "element " + quote(w[0]) + " " + wanted, got.str());
+    }
+    if (c.name == "expect chapter") {
+        if (!app.Chapters) return _fail(c, "chapters", "none in this build");
+        const int index = app.Chapters->getCurrent();
+        if (index == static_cast<int>(c.number)) return true;
+        return _fail(c, "chapter " + std::to_string(static_cast<int>(c.number)), "chapter " + std::to_string(index));
+    }
+    if (c.name == "expect card") {
+        const bool shown = app.Chapters && app.Chapters->beingShown();
+        if (shown == (w[0] == "shown")) return true;
+        return _fail(c, "the chapter title card " + w[0], shown ? "shown" : "hidden");
     }
     if (c.name == "expect frontend") {
         const bool open = frontendOpen();

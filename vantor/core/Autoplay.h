@@ -8,8 +8,12 @@
 // Commands: wait SECONDS, frames N, tap ID, tapat X Y, move X Y, press X Y, release X Y,
 // key NAME, select ITEM, use ITEM ID, drag ITEM ID, widget ID, goto NAME, flag NAME JSON,
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
-// puzzle NAME solved|unsolved | caption TEXT|none | hud KEY visible|hidden |
-// frontend open|closed | screen NAME | popup NAME|none), screenshot FILE, dump FILE.
+// puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
+// hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
+// screen NAME | popup NAME|none), screenshot FILE, dump FILE.
+// "text" compares the text of the current scene's first element with that id (nothing after the
+// id: empty); "object" reads its display node: "on" is shown at alpha above 0.5, "off" hidden
+// or at alpha 0.02 or less (scripts switch lights and pressed keys between 0.01 and 1).
 // Coordinates are centred; files are relative to the current directory. On desktop and web the
 // pointer is a mouse, elsewhere a finger (which has no position while lifted).
 //

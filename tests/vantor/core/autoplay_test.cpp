@@ -61,9 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"flag", "1: expected a flag name after flag, got the end of the line"},
         BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line"},
         BadLine{"expect colour red",
-                "1: expected scene, flag, item, puzzle, caption, hud, frontend, screen or popup after "
-                "expect, got "
-                "\"colour\""},
+                "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
+                "screen or popup after expect, got \"colour\""},
+        BadLine{"expect object button1Lit lit", "1: expected visible, hidden, on or off, got \"lit\""},
+        BadLine{"expect text", "1: expected an element id after expect text, got the end of the line"},
+        BadLine{"expect chapter two", "1: expected a whole number after expect chapter, got \"two\""},
+        BadLine{"expect card up", "1: expected shown or hidden, got \"up\""},
         BadLine{"expect item poolKey lost", "1: expected held, notheld, collected or dropped, got \"lost\""},
         BadLine{"expect puzzle sampleLocker",
                 "1: expected a puzzle name and solved or unsolved after expect puzzle, "
@@ -215,6 +218,22 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
     EXPECT_EQ(state["hud"]["buttons"]["back"], true);
     for (const char* key : {"caption", "chapter", "visited", "frame", "timeMs"})
         EXPECT_TRUE(state.contains(key)) << key;
+}
+
+TEST_F(AutoplayGameTest, ReadsTextsAndLightsOfSceneElements) {
+    const GameRun run = play(dir,
+                             "goto sample/lockers\n"
+                             "expect text display - - -\n"
+                             "expect object button1Lit off\n"
+                             "expect object button1Lit visible\n"
+                             "expect object poolKey hidden\n"
+                             // A pressed key lights for 0.2 s.
+                             "tap button1\n"
+                             "expect object button1Lit on\n"
+                             "expect text display 1 - -\n"
+                             "wait 0.3\n"
+                             "expect object button1Lit off\n");
+    EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST_F(AutoplayGameTest, UsesAndDragsItemsThroughTheInventoryBar) {
@@ -374,7 +393,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{"Widget", "widget play",
                       "1: expected widget \"play\" on the menu layer, got no menu layer in "
                       "this build"},
-        FailingScript{"Frontend", "expect frontend open", "1: expected the menu layer open, got closed"}),
+        FailingScript{"Frontend", "expect frontend open", "1: expected the menu layer open, got closed"},
+        FailingScript{"Text", "goto sample/lockers\nexpect text display 3 1 2",
+                      "2: expected text \"3 1 2\", got \"- - -\""},
+        FailingScript{"LightOff", "goto sample/lockers\nexpect object button1Lit on",
+                      "2: expected element \"button1Lit\" on, got visible at alpha 0.01"},
+        FailingScript{"NoElement", "goto sample/hall\nexpect object screen off",
+                      "2: expected an element \"screen\" in the current scene, got none in scene "
+                      "\"sample/hall\""},
+        FailingScript{"NotText", "goto sample/lockers\nexpect text button1Lit",
+                      "2: expected a text element \"button1Lit\", got an element without text"}),
     [](const ::testing::TestParamInfo<FailingScript>& info) { return info.param.name; });
 
 }  // namespace
