@@ -76,7 +76,9 @@ protected:
 
 TEST_P(FrameRateFileTest, KeepsThirtyOrSixtyAndRewritesEverythingElseAsSixty) {
     const auto& c = GetParam();
-    if (c.contents) ASSERT_TRUE(platform::Storage::write("fps", Directory::Documents, *c.contents));
+    if (c.contents) {
+        ASSERT_TRUE(platform::Storage::write("fps", Directory::Documents, *c.contents));
+    }
     EXPECT_EQ(Vantor::readFrameRateFile(), c.rate);
     EXPECT_EQ(platform::Storage::read("fps", Directory::Documents), c.rewritten);
 }
