@@ -1,0 +1,77 @@
+#include "game/scripts/ScriptHelpers.h"
+
+#include <utility>
+
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/AudioManager.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Captions.h"
+#include "vantor/game/Flags.h"
+#include "vantor/game/content/Scene.h"
+#include "vantor/ui/Cursor.h"
+#include "vantor/ui/HUD.h"
+
+namespace lidomere {
+
+bool flagIsSet(const std::string& name) {
+    auto value = flagValue(name);
+    return value && !value->is_null() && !(value->is_boolean() && !value->get<bool>());
+}
+
+std::optional<nlohmann::json> flagValue(const std::string& name) {
+    auto& app = vantor::Vantor::instance();
+    return app.Flags ? app.Flags->get(name) : std::nullopt;
+}
+
+void setFlag(const std::string& name, const nlohmann::json& value) {
+    if (auto& app = vantor::Vantor::instance(); app.Flags) app.Flags->set(name, value);
+}
+
+void clearFlag(const std::string& name) {
+    if (auto& app = vantor::Vantor::instance(); app.Flags) app.Flags->set(name);
+}
+
+void speak(const std::string& text) {
+    if (auto& app = vantor::Vantor::instance(); app.Captions) app.Captions->speak(text);
+}
+
+std::optional<int> playSound(const std::string& id, double volume) {
+    auto& app = vantor::Vantor::instance();
+    if (!app.AudioManager) return std::nullopt;
+    vantor::AudioManager::PlayOptions options;
+    options.volume = volume;
+    return app.AudioManager->playSound(id, options);
+}
+
+void stopSound(std::optional<int> channel) {
+    if (auto& app = vantor::Vantor::instance(); app.AudioManager && channel) app.AudioManager->stopSound(*channel);
+}
+
+void goToScene(const std::string& name) {
+    if (auto& app = vantor::Vantor::instance(); app.SceneManager) app.SceneManager->goToScene(name);
+}
+
+void lockInput() {
+    auto& app = vantor::Vantor::instance();
+    if (!app.SceneManager) return;
+    if (auto* hud = app.SceneManager->getHUD()) hud->hide();
+    if (auto* cursor = app.SceneManager->getCursor()) cursor->hide();
+}
+
+void showHudAndCursor() {
+    auto& app = vantor::Vantor::instance();
+    if (!app.SceneManager) return;
+    if (auto* hud = app.SceneManager->getHUD()) hud->show();
+    if (auto* cursor = app.SceneManager->getCursor()) cursor->show();
+}
+
+bool frontendOpen() { return vantor::SceneManager::frontendOpen(); }
+
+void swapX(vantor::Scene& scene, const std::string& a, const std::string& b) {
+    auto* first = scene.getObject(a);
+    auto* second = scene.getObject(b);
+    if (!first || !second || !first->getVisual() || !second->getVisual()) return;
+    std::swap(first->getVisual()->x, second->getVisual()->x);
+}
+
+}  // namespace lidomere

@@ -1,0 +1,37 @@
+#pragma once
+// Small things every content script does through the application object: read a flag as a
+// yes/no, speak, play a sound, change scene, and hide or show the HUD and the cursor. Each
+// does nothing when the manager it needs is absent.
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vantor {
+class Scene;
+}
+
+namespace lidomere {
+
+// Holds a value other than false and null.
+[[nodiscard]] bool flagIsSet(const std::string& name);
+void setFlag(const std::string& name, const nlohmann::json& value = true);
+void clearFlag(const std::string& name);
+[[nodiscard]] std::optional<nlohmann::json> flagValue(const std::string& name);
+
+void speak(const std::string& text);
+std::optional<int> playSound(const std::string& id, double volume = 1);
+void stopSound(std::optional<int> channel);
+void goToScene(const std::string& name);
+
+// A cut-scene keeps the HUD and the cursor hidden (alpha 0.01) by hiding them on every frame.
+void lockInput();
+void showHudAndCursor();
+
+[[nodiscard]] bool frontendOpen();
+
+// Swaps the x positions of two elements of the scene (nothing when either is missing).
+void swapX(vantor::Scene& scene, const std::string& a, const std::string& b);
+
+}  // namespace lidomere
