@@ -1,22 +1,12 @@
 #include "game/scripts/VendingMachines.h"
 
-#include "vantor/core/Vantor.h"
-#include "vantor/core/managers/AudioManager.h"
-#include "vantor/game/Flags.h"
+#include "game/scripts/ScriptHelpers.h"
 #include "vantor/game/content/Scene.h"
 
 namespace lidomere::vending {
 
-bool isFlagSet(const std::string& name) {
-    auto* flags = vantor::Vantor::instance().Flags.get();
-    if (!flags) return false;
-    auto value = flags->get(name);
-    return value && !value->is_null() && *value != vantor::Json(false);
-}
-
 int nextLightIndex() {
-    auto* flags = vantor::Vantor::instance().Flags.get();
-    auto value = flags ? flags->get(kLightIndexFlag) : std::nullopt;
+    auto value = flagValue(kLightIndexFlag);
     // A saved game edited by hand may hold anything here; an odd value restarts the cycle.
     if (!value || !value->is_number()) return 1;
     const double index = value->get<double>();
@@ -36,17 +26,12 @@ void LagerLights::start(vantor::Scene& scene) {
 }
 
 void LagerLights::_step(vantor::Scene& scene) {
-    auto& app = vantor::Vantor::instance();
     const int index = nextLightIndex();
     hideAll(scene);
     scene.showScenery("lights" + std::to_string(index));
-    if (app.AudioManager) {
-        vantor::AudioManager::PlayOptions options;
-        options.volume = _volume;
-        app.AudioManager->playSound(kButtonSound, options);
-    }
+    playSound(kButtonSound, _volume);
     // Kept in a flag, so the next view of the machine goes on from here.
-    if (app.Flags) app.Flags->set(kLightIndexFlag, index % kLightCount + 1);
+    setFlag(kLightIndexFlag, index % kLightCount + 1);
     scene.performAfterDelay(1, [this, &scene] { _step(scene); });
 }
 
@@ -57,7 +42,7 @@ void CoinReturnBlink::start(vantor::Scene& scene) {
 
 void CoinReturnBlink::_check(vantor::Scene& scene, unsigned generation) {
     if (generation != _generation) return;
-    if (!isFlagSet(kColaFlag)) {
+    if (!flagIsSet(kColaFlag)) {
         scene.hideScenery(_id);
         return;
     }
@@ -71,12 +56,12 @@ void CoinReturnBlink::_check(vantor::Scene& scene, unsigned generation) {
 
 void WiderViewScript::onLoad() {
     scene->hideScenery("coinReturn");
-    if (isFlagSet(kColaFlag)) {
+    if (flagIsSet(kColaFlag)) {
         scene->showScenery("coinReturn");
         _blink.start(*scene);
     }
     LagerLights::hideAll(*scene);
-    if (isFlagSet(kLagerFlag)) _lights.start(*scene);
+    if (flagIsSet(kLagerFlag)) _lights.start(*scene);
 }
 
 }  // namespace lidomere::vending

@@ -21,9 +21,6 @@ inline constexpr const char* kButtonSound = "chapter1-vendingButton";
 inline constexpr const char* kCoinDropSound = "coinDrop";
 inline constexpr int kLightCount = 4;
 
-// A flag counts as set when it holds anything but false.
-[[nodiscard]] bool isFlagSet(const std::string& name);
-
 // The lamp that comes on next: the stored index when it is 1 to 4, else 1.
 [[nodiscard]] int nextLightIndex();
 

@@ -4,11 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "game/scripts/ScriptHelpers.h"
 #include "game/scripts/VendingMachines.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/AudioManager.h"
-#include "vantor/game/Captions.h"
-#include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
@@ -23,7 +21,7 @@ public:
 
     void onLoad() override {
         scene->hideScenery("coinReturnLit");
-        if (vending::isFlagSet(vending::kColaFlag))
+        if (flagIsSet(vending::kColaFlag))
             _blink.start(*scene);
         else
             scene->hideScenery("coinReturn");
@@ -31,12 +29,13 @@ public:
 
     std::optional<ItemUse> onItemUse(const std::string& itemId, const std::string& hotspotId, bool) override {
         if (itemId != vending::kCoin || hotspotId != "coinSlot") return std::nullopt;
-        auto& app = vantor::Vantor::instance();
-        if (app.AudioManager) app.AudioManager->playSound(vending::kCoinDropSound);
-        if (app.Inventory) app.Inventory->dropItem(vending::kCoin);
-        if (app.Flags) app.Flags->set(vending::kColaFlag, true);
-        // The coin takes a moment to fall through the machine.
+        playSound(vending::kCoinDropSound);
+        if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->dropItem(vending::kCoin);
+        setFlag(vending::kColaFlag, true);
+        // The coin takes a moment to fall through the machine. A player quick enough to take it
+        // back before it lands must not see it arrive in the return afterwards.
         scene->performAfterDelay(0.5, [this] {
+            if (!flagIsSet(vending::kColaFlag)) return;
             scene->showScenery("coinReturn");
             _blink.start(*scene);
         });
@@ -46,13 +45,12 @@ public:
     // On press, not release: the coin is in the hand as the finger reaches into the return.
     void onHotspotPress(const std::string& hotspotId, const std::optional<std::string>&) override {
         if (hotspotId != "coinReturn") return;
-        auto& app = vantor::Vantor::instance();
-        if (!vending::isFlagSet(vending::kColaFlag)) {
-            if (app.Captions) app.Captions->speak("|It's not that interesting.|");
+        if (!flagIsSet(vending::kColaFlag)) {
+            speak("|It's not that interesting.|");
             return;
         }
-        if (app.Inventory) app.Inventory->addItem(vending::kCoin);
-        if (app.Flags) app.Flags->set(vending::kColaFlag, false);
+        if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->addItem(vending::kCoin);
+        setFlag(vending::kColaFlag, false);
         _blink.stop();
         scene->hideScenery("coinReturn");
         scene->hideScenery("coinReturnLit");

@@ -4,10 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "game/scripts/ScriptHelpers.h"
 #include "game/scripts/VendingMachines.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/AudioManager.h"
-#include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
@@ -20,15 +19,14 @@ class LagerMachineScript : public vantor::Script {
 public:
     void onLoad() override {
         vending::LagerLights::hideAll(*scene);
-        if (vending::isFlagSet(vending::kLagerFlag)) _lights.start(*scene);
+        if (flagIsSet(vending::kLagerFlag)) _lights.start(*scene);
     }
 
     std::optional<ItemUse> onItemUse(const std::string& itemId, const std::string& hotspotId, bool) override {
         if (itemId != vending::kCoin || hotspotId != "coinSlot") return std::nullopt;
-        auto& app = vantor::Vantor::instance();
-        if (app.AudioManager) app.AudioManager->playSound(vending::kCoinDropSound);
-        if (app.Inventory) app.Inventory->dropItem(vending::kCoin);
-        if (app.Flags) app.Flags->set(vending::kLagerFlag, true);
+        playSound(vending::kCoinDropSound);
+        if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->dropItem(vending::kCoin);
+        setFlag(vending::kLagerFlag, true);
         scene->performAfterDelay(0.5, [this] { _lights.start(*scene); });
         return ItemUse{true, std::nullopt};
     }
