@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 mesa-utils-bin
   libcairo2-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
-  libvorbis-dev libmp3lame-dev libjpeg-dev libfreetype-dev
+  libvorbis-dev libmp3lame-dev libjpeg-dev libpng-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
   fonts-comfortaa fonts-bebas-neue fonts-ebgaramond fonts-dejavu-core fonts-league-spartan

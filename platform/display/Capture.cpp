@@ -2,11 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csetjmp>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Runtime.h"
@@ -48,6 +54,165 @@ std::unique_ptr<detail::RenderTarget> renderRegion(Node& node, const Region& reg
     for (const Group* p = node.parent(); p; p = p->parent()) alpha *= p->alpha;
     if (!detail::renderNodeInto(*target, node, toPixels, alpha, clear)) return nullptr;
     return target;
+}
+
+struct PngProblem {
+    char message[200] = "";
+};
+
+[[noreturn]] void pngError(png_structp png, png_const_charp message) {
+    auto* problem = static_cast<PngProblem*>(png_get_error_ptr(png));
+    std::snprintf(problem->message, sizeof problem->message, "%s", message ? message : "libpng error");
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// Each row filtered with "sub" (every byte minus the same byte of the pixel to its left), the
+// filter byte first: on the scenes' smooth tones it leaves small numbers that deflate well.
+void filterRows(const unsigned char* rgba, int width, int firstRow, int endRow, int channels, unsigned char* out) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels + 1;
+    for (int y = firstRow; y < endRow; ++y) {
+        const unsigned char* in = rgba + static_cast<std::size_t>(y) * width * 4;
+        unsigned char* o = out + static_cast<std::size_t>(y) * rowBytes;
+        *o++ = 1;  // PNG filter type "sub"
+        unsigned char left[4] = {0, 0, 0, 0};
+        for (int x = 0; x < width; ++x, in += 4)
+            for (int k = 0; k < channels; ++k) {
+                *o++ = static_cast<unsigned char>(in[k] - left[k]);
+                left[k] = in[k];
+            }
+    }
+}
+
+// Deflates one run of bytes at level 1 as a raw deflate segment. A segment that is not the last
+// ends on a byte boundary without the final-block bit, so segments made apart join into one stream.
+bool deflateSegment(const unsigned char* data, std::size_t size, bool last, std::vector<unsigned char>& out) {
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    out.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return ok;
+}
+
+// Writes straight-alpha RGBA rows (top row first) as a PNG. Screenshots are taken many times a
+// run and scene art is grainy, which makes deflate slow at any level; so the rows are filtered
+// and deflated at level 1 in horizontal bands on a few threads, and the joined stream is handed to
+// libpng as the image data. An opaque picture is written without its alpha channel.
+bool writePng(const std::string& path, const unsigned char* rgba, int width, int height, std::string& error) {
+    bool opaque = true;
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    for (std::size_t i = 0; i < count && opaque; ++i) opaque = rgba[i * 4 + 3] == 255;
+    const int channels = opaque ? 3 : 4;
+    const int colourType = opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels + 1;
+
+    std::vector<unsigned char> filtered(rowBytes * static_cast<std::size_t>(height));
+    // Bands of at least 64 rows, one per thread, at most four threads: the machine is shared.
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = std::clamp(std::min(height / 64, static_cast<int>(std::min(hardware, 4u))), 1, 4);
+    std::vector<std::vector<unsigned char>> compressed(static_cast<std::size_t>(bands));
+    std::vector<char> bandOk(static_cast<std::size_t>(bands), 0);
+    auto work = [&](int band) {
+        const int first = height * band / bands, end = height * (band + 1) / bands;
+        filterRows(rgba, width, first, end, channels, filtered.data());
+        bandOk[static_cast<std::size_t>(band)] =
+            deflateSegment(filtered.data() + rowBytes * first, rowBytes * (end - first), band == bands - 1,
+                           compressed[static_cast<std::size_t>(band)]);
+    };
+    {
+        std::vector<std::thread> helpers;
+        for (int band = 1; band < bands; ++band) helpers.emplace_back(work, band);
+        work(0);
+        for (auto& helper : helpers) helper.join();
+    }
+    if (std::find(bandOk.begin(), bandOk.end(), 0) != bandOk.end()) {
+        error = "cannot compress the picture";
+        return false;
+    }
+    // The zlib wrapper around the joined segments: a level-1 header and the checksum of it all.
+    const uLong adler = adler32_z(adler32(0, nullptr, 0), filtered.data(), filtered.size());
+    std::vector<unsigned char> stream = {0x78, 0x01};
+    std::size_t total = 2 + 4;
+    for (const auto& band : compressed) total += band.size();
+    stream.reserve(total);
+    for (const auto& band : compressed) stream.insert(stream.end(), band.begin(), band.end());
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<unsigned char>(adler >> shift));
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+    PngProblem problem;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, pngError, pngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(file);
+        error = "out of memory";
+        return false;
+    }
+    // Nothing with a destructor is created between here and the end of the writing.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        std::remove(path.c_str());  // half a picture is worse than none
+        error = problem.message;
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    // The image data goes in as ready-made chunks, and so the end chunk: libpng's own row writer
+    // would compress everything again.
+    static const png_byte kIdat[5] = "IDAT";
+    static const png_byte kIend[5] = "IEND";
+    constexpr std::size_t kChunk = 1 << 20;
+    for (std::size_t at = 0; at < stream.size(); at += kChunk)
+        png_write_chunk(png, kIdat, stream.data() + at, std::min(kChunk, stream.size() - at));
+    png_write_chunk(png, kIend, nullptr, 0);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file) != 0) error = std::strerror(errno);
+    if (std::fclose(file) != 0 && error.empty()) error = std::strerror(errno);
+    if (!error.empty()) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes the pixels to the absolute path, making its folder: PNG by our own encoder, JPEG
+// through SDL_image (which ignores the alpha byte). One console line on failure.
+bool writeImageFile(const std::string& absolute, const unsigned char* rgba, int width, int height,
+                    Capture::Format format, int jpegQuality) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(absolute).parent_path(), ec);
+    std::string error;
+    if (format == Capture::Format::Png) {
+        if (writePng(absolute, rgba, width, height, error)) return true;
+    } else {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32, width * 4,
+                                               SDL_PIXELFORMAT_RGBA32);
+        if (surface && IMG_SaveJPG(surface, absolute.c_str(), std::clamp(jpegQuality, 1, 100)) == 0) {
+            SDL_FreeSurface(surface);
+            return true;
+        }
+        error = IMG_GetError();
+        SDL_FreeSurface(surface);
+    }
+    log("File error: cannot write " + absolute + ": " + error);
+    return false;
 }
 
 }  // namespace
@@ -114,24 +279,8 @@ bool Capture::save(const std::shared_ptr<Node>& node, const std::string& path, D
         detail::unpremultiply(pixels.data(), pixels.size() / 4);
     else
         for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), region->pixelWidth, region->pixelHeight, 32,
-                                           region->pixelWidth * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        log(std::string("Capture error: ") + SDL_GetError());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(*absolute).parent_path(), ec);
-    int rc = options.format == Format::Png
-                 ? IMG_SavePNG(surface, absolute->c_str())
-                 : IMG_SaveJPG(surface, absolute->c_str(), std::clamp(options.jpegQuality, 1, 100));
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
-        log("File error: cannot write " + *absolute + ": " + IMG_GetError());
-        return false;
-    }
-    return true;
+    return writeImageFile(*absolute, pixels.data(), region->pixelWidth, region->pixelHeight, options.format,
+                          options.jpegQuality);
 }
 
 bool Capture::saveScreen(const std::string& path, Directory dir, Format format) {
@@ -144,19 +293,27 @@ bool Capture::saveScreen(const std::string& path, Directory dir, Format format) 
         return false;
     }
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels.data(), screen->width(), screen->height(), 32, screen->width() * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(*absolute).parent_path(), ec);
-    int rc = format == Format::Png ? IMG_SavePNG(surface, absolute->c_str())
-                                   : IMG_SaveJPG(surface, absolute->c_str(), 90);
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
-        log("File error: cannot write " + *absolute + ": " + IMG_GetError());
+    return writeImageFile(*absolute, pixels.data(), screen->width(), screen->height(), format, 90);
+}
+
+bool Capture::savePixels(const std::vector<std::uint8_t>& rgba, int width, int height, const std::string& path,
+                         Directory dir, Format format) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        log("Capture error: " + std::to_string(rgba.size()) + " bytes are not " + std::to_string(width) + " by " +
+            std::to_string(height) + " RGBA pixels for " + path);
         return false;
     }
-    return true;
+    auto absolute = Storage::pathFor(path, dir);
+    if (!absolute) return false;
+    if (format == Format::Png) return writeImageFile(*absolute, rgba.data(), width, height, format, 90);
+    // A JPEG has no alpha: the picture as it would show over black.
+    std::vector<std::uint8_t> opaque = rgba;
+    for (std::size_t i = 0; i < opaque.size(); i += 4) {
+        const unsigned a = opaque[i + 3];
+        for (std::size_t k = 0; k < 3; ++k) opaque[i + k] = static_cast<std::uint8_t>((opaque[i + k] * a + 127) / 255);
+        opaque[i + 3] = 255;
+    }
+    return writeImageFile(*absolute, opaque.data(), width, height, format, 90);
 }
 
 bool Capture::screenPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -30,6 +30,10 @@ public:
     // Saves the last rendered frame of the whole window, letterbox bars included, at its pixel
     // size. False (with one console line) before the first frame or when the file cannot be written.
     static bool saveScreen(const std::string& path, Directory dir, Format format = Format::Png);
+    // Writes straight-alpha RGBA pixels (top row first) to a file as save() does: a PNG keeps
+    // the alpha channel only when some pixel is not opaque. False on failure, with one console line.
+    static bool savePixels(const std::vector<std::uint8_t>& rgba, int width, int height, const std::string& path,
+                           Directory dir, Format format = Format::Png);
     // The last rendered frame as RGBA bytes (straight alpha, top row first); false before the first
     // frame. For screenshot checks.
     static bool screenPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);

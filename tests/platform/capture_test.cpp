@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "platform/display/Capture.h"
 #include "platform/display/Image.h"
@@ -44,6 +47,14 @@ Picture readPicture(const std::string& path) {
         }
     SDL_FreeSurface(s);
     return p;
+}
+
+// The colour type byte of a PNG file's header: 2 for RGB, 6 for RGB with alpha.
+int pngColourType(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[26] = {};
+    in.read(header, sizeof header);
+    return in ? static_cast<unsigned char>(header[25]) : -1;
 }
 
 class CaptureTest : public testsupport::StageTest {
@@ -174,6 +185,91 @@ TEST_F(CaptureTest, ScreenshotsHoldTheWholeWindow) {
     EXPECT_EQ(p.height, 720);
     EXPECT_TRUE(near(p.at(370, 200), kRed));
     EXPECT_TRUE(near(p.at(420, 200), kBlue));
+}
+
+TEST_F(CaptureTest, PngFilesReadBackPixelForPixel) {
+    // Noise is the hardest case for the encoder's filter and the easiest to get wrong by a byte:
+    // every alpha value, straight colour under it (even under alpha 0), odd sizes, one-pixel rows
+    // and columns.
+    std::mt19937 random(7);
+    struct Case {
+        int width, height;
+        bool opaque;
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{257, 3, false}, Case{1, 300, false}, Case{123, 77, true},
+                          Case{640, 360, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.opaque ? " opaque" : ""));
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
+        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(random());
+        for (std::size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = c.opaque ? 255 : static_cast<std::uint8_t>((i / 4) % 256);
+        ASSERT_TRUE(Capture::savePixels(rgba, c.width, c.height, "noise/picture.png", Directory::Documents));
+        const std::string file = documents("noise/picture.png");
+        EXPECT_EQ(pngColourType(file), c.opaque ? 2 : 6) << "alpha is written only when something is not opaque";
+        auto p = readPicture(file);
+        ASSERT_EQ(p.width, c.width);
+        ASSERT_EQ(p.height, c.height);
+        int wrong = 0;
+        for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+            const Rgba& got = p.pixels[i];
+            const std::uint8_t* want = &rgba[i * 4];
+            if (got.r != want[0] || got.g != want[1] || got.b != want[2] || got.a != want[3]) {
+                if (++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << i % c.width << ", " << i / c.width << " reads back as "
+                                  << testing::PrintToString(got);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(CaptureTest, ScreenshotFileHoldsExactlyTheFrame) {
+    // Gradients and anti-aliased edges: many distinct colours across the whole window.
+    auto sky = RectNode::create(640, 360);
+    sky->x = 320;
+    sky->y = 180;
+    sky->fill = Paint::gradient({0.1f, 0.2f, 0.6f, 1}, {0.9f, 0.7f, 0.2f, 1});
+    root()->insert(sky);
+    auto glass = CircleNode::create(90);
+    glass->x = 420;
+    glass->y = 160;
+    glass->setFillColour({0.2f, 0.9f, 0.5f, 0.45f});
+    root()->insert(glass);
+    group->toFront();
+    auto frame = renderFrame();
+    ASSERT_TRUE(Capture::saveScreen("frame.png", Directory::Documents));
+    auto p = readPicture(documents("frame.png"));
+    ASSERT_EQ(p.width, frame.width);
+    ASSERT_EQ(p.height, frame.height);
+    int wrong = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            Rgba want = frame.pixel(x, y);
+            want.a = 255;
+            const Rgba got = p.at(x, y);
+            if (got.r != want.r || got.g != want.g || got.b != want.b || got.a != want.a) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that differ from the frame";
+    EXPECT_TRUE(near(p.at(370, 200), kRed));
+}
+
+TEST_F(CaptureTest, UnwritableFilesFailWithOneLineAndLeaveNothing) {
+    std::filesystem::create_directories(documents("taken.png"));  // a folder where the file should go
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
+    {
+        testsupport::ConsoleCapture console;
+        EXPECT_FALSE(Capture::savePixels(rgba, 4, 4, "taken.png", Directory::Documents));
+        EXPECT_FALSE(Capture::save(group, "taken.png", Directory::Documents, {}));
+        EXPECT_EQ(console.linesWith("error"), 2) << console.finish();
+    }
+    {
+        testsupport::ConsoleCapture console;
+        EXPECT_FALSE(Capture::savePixels(rgba, 5, 4, "short.png", Directory::Documents)) << "too few bytes";
+        EXPECT_FALSE(Capture::savePixels({}, 0, 0, "empty.png", Directory::Documents));
+        EXPECT_EQ(console.linesWith("error"), 2) << console.finish();
+    }
+    EXPECT_FALSE(std::filesystem::exists(documents("short.png")));
+    EXPECT_FALSE(std::filesystem::exists(documents("empty.png")));
 }
 
 }  // namespace
