@@ -97,8 +97,11 @@ void RollingKeypad::onPuzzleSolved(const std::string&) {
 
 void RollingKeypad::onSolved() {
     grantAccess();
-    scene->performAfterDelay(kUnlockAt, [] { playSound("doorUnlock"); });
-    scene->performAfterDelay(kOpenAt, [] {
+    scene->performAfterDelay(kUnlockAt, [this] {
+        if (shown()) playSound("doorUnlock");
+    });
+    scene->performAfterDelay(kOpenAt, [this] {
+        if (!shown()) return;
         playSound("doorOpen");
         if (auto* manager = vantor::Vantor::instance().SceneManager.get()) manager->goToPreviousScene();
     });
@@ -107,6 +110,11 @@ void RollingKeypad::onSolved() {
 void RollingKeypad::grantAccess() {
     playSound("accessGranted");
     showOnDisplay("OPEN");
+}
+
+bool RollingKeypad::shown() const {
+    auto* manager = vantor::Vantor::instance().SceneManager.get();
+    return scene != nullptr && !scene->isDestroyed() && manager && manager->getCurrentScene() == scene;
 }
 
 bool RollingKeypad::solved() const {
@@ -148,24 +156,28 @@ void RollingKeypad::_clear() {
     setBuffer("");
 }
 
+void RollingKeypad::_endReset() {
+    // A keypad that has been left keeps its buffer for the next visit, even while its scene
+    // is still fading out.
+    if (!shown()) return;
+    _clear();
+    _resetPending = false;
+}
+
 void RollingKeypad::_shortReset() {
     _resetPending = true;
     playSound("accessDenied");
     scene->performAfterDelay(kShortNopeAt, [this] { showOnDisplay("NOPE"); });
-    scene->performAfterDelay(kShortWipeAt, [this] {
-        _clear();
-        _resetPending = false;
-    });
+    scene->performAfterDelay(kShortWipeAt, [this] { _endReset(); });
 }
 
 void RollingKeypad::_longReset() {
     _resetPending = true;
-    scene->performAfterDelay(kLongDeniedAt, [] { playSound("accessDenied"); });
-    scene->performAfterDelay(kLongNopeAt, [this] { showOnDisplay("NOPE"); });
-    scene->performAfterDelay(kLongWipeAt, [this] {
-        _clear();
-        _resetPending = false;
+    scene->performAfterDelay(kLongDeniedAt, [this] {
+        if (shown()) playSound("accessDenied");
     });
+    scene->performAfterDelay(kLongNopeAt, [this] { showOnDisplay("NOPE"); });
+    scene->performAfterDelay(kLongWipeAt, [this] { _endReset(); });
 }
 
 }  // namespace lidomere

@@ -78,6 +78,8 @@ protected:
     void grantAccess();
 
     [[nodiscard]] bool solved() const;
+    // The keypad's scene is the current one: a scene being left still runs while it fades out.
+    [[nodiscard]] bool shown() const;
     // The buffer flag's text; empty when unset or not a text.
     [[nodiscard]] std::string buffer() const;
     void setBuffer(const std::string& text);
@@ -87,6 +89,7 @@ protected:
 private:
     void _setKey(const std::string& hotspotId, float alpha);
     void _clear();
+    void _endReset();
     // "ENT": buzz now, "NOPE", wipe.
     void _shortReset();
     // A full buffer: buzz, "NOPE", wipe.
