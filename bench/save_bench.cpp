@@ -117,6 +117,20 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
+// As in play: one flag changes before each save (a code digit entered, a switch flipped).
+void BM_SaveAfterFlagSet(benchmark::State& state) {
+    const std::string folder = setUpLateGame();
+    auto& app = vantor::Vantor::instance();
+    int digit = 0;
+    for (auto _ : state) {
+        app.Flags->set("chapter3-flag2", Json::array({digit % 10, 3, 7}));
+        ++digit;
+        if (!app.SaveManager->save()) state.SkipWithError("the save file could not be written");
+    }
+    tearDown(folder);
+}
+BENCHMARK(BM_SaveAfterFlagSet)->Unit(benchmark::kMicrosecond);
+
 // The two halves of a save: building and encoding the document, and putting it on disk.
 void BM_SaveEncodeOnly(benchmark::State& state) {
     const std::string folder = setUpLateGame();

@@ -37,7 +37,7 @@ void Flags::import(const std::optional<Json>& data) {
     if (auto flags = Utils::savedMap(data, "flags")) _flags = std::move(*flags);
 }
 
-Json Flags::exportData() const {
+const Json& Flags::exportData() const {
     return _flags;
 }
 

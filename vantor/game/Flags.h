@@ -27,7 +27,8 @@ public:
     // The flags become `data` (an object of name to value; an empty array counts as an empty
     // object). Missing data keeps the current flags.
     void import(const std::optional<Json>& data);
-    [[nodiscard]] Json exportData() const;
+    // The live flags; copy them to keep them.
+    [[nodiscard]] const Json& exportData() const;
     void reset();
 
 private:

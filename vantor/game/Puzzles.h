@@ -49,7 +49,7 @@ public:
 
     // The solved map becomes `data` (empty when missing); then visibility is applied.
     void import(const std::optional<Json>& data);
-    [[nodiscard]] Json exportData() const { return _solved; }
+    [[nodiscard]] const Json& exportData() const { return _solved; }
     void reset() { _solved = Json::object(); }
 
     [[nodiscard]] const Json& puzzles() const { return _puzzles; }

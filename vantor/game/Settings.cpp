@@ -54,7 +54,7 @@ void Settings::import(const std::optional<Json>& data) {
     if (auto values = Utils::savedMap(data, "settings")) _values = std::move(*values);
 }
 
-Json Settings::exportData() const {
+const Json& Settings::exportData() const {
     return _values;
 }
 

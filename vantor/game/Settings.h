@@ -31,8 +31,8 @@ public:
 
     // The player's values become `data`; missing data keeps them.
     void import(const std::optional<Json>& data);
-    // The player's values only.
-    [[nodiscard]] Json exportData() const;
+    // The player's values only (the live ones; copy them to keep them).
+    [[nodiscard]] const Json& exportData() const;
     void resetToDefault();
 
     [[nodiscard]] const std::optional<Json>& defaults() const { return _defaults; }

@@ -1,6 +1,7 @@
 #include "vantor/core/managers/SaveManager.h"
 
 #include <ctime>
+#include <iterator>
 
 #include "platform/core/Runtime.h"
 #include "platform/storage/Storage.h"
@@ -55,6 +56,38 @@ bool isTrigger(const Event& event) {
            (n == "inventory" && (p == "itemAdded" || p == "itemDropped")) ||
            (n == "camera" && (p == "postPhoto" || p == "photoDeleted" || p == "notesSaved")) ||
            (n == "flag" && p == "set") || (n == "frontend" && p == "opened");
+}
+
+// Makes `stored` equal to `live` by copying only what differs; true when something did. A save
+// follows nearly every flag set, so copying one changed flag instead of the whole late-game map
+// (and freeing the old one) is much of what keeps a save cheap.
+bool syncPart(Json& stored, const Json& live) {
+    if (!stored.is_object() || !live.is_object()) {
+        if (stored == live) return false;
+        stored = live;
+        return true;
+    }
+    bool changed = false;
+    auto& to = stored.get_ref<Json::object_t&>();
+    const auto& from = live.get_ref<const Json::object_t&>();
+    auto t = to.begin();
+    for (auto f = from.begin(); f != from.end();) {
+        if (t == to.end() || f->first < t->first) {
+            t = std::next(to.emplace_hint(t, f->first, f->second));
+            ++f;
+            changed = true;
+        } else if (t->first < f->first) {
+            t = to.erase(t);
+            changed = true;
+        } else {
+            if (t->second != f->second) changed = syncPart(t->second, f->second) || changed;
+            ++t;
+            ++f;
+        }
+    }
+    if (t != to.end()) changed = true;
+    to.erase(t, to.end());
+    return changed;
 }
 
 }  // namespace
@@ -122,15 +155,39 @@ std::optional<Json> SaveManager::part(const Json& document, const std::string& k
 
 bool SaveManager::save() {
     auto& app = Vantor::instance();
-    if (app.Puzzles) _document["puzzles"] = app.Puzzles->exportData();
-    if (app.Inventory) _document["inventory"] = app.Inventory->exportData();
-    if (app.Flags) _document["flags"] = app.Flags->exportData();
-    if (app.SceneManager) _document["scene"] = app.SceneManager->exportData();
+    auto store = [this](const char* key, const Json& live) {
+        if (syncPart(_document[key], live)) _encodedParts.erase(key);
+    };
+    if (app.Puzzles) store("puzzles", app.Puzzles->exportData());
+    if (app.Inventory) store("inventory", app.Inventory->exportData());
+    if (app.Flags) store("flags", app.Flags->exportData());
+    if (app.SceneManager) store("scene", app.SceneManager->exportData());
     // Camera ("camera") and PhotoAlbum ("photoAlbum") store their parts here once they exist;
     // until then the parts read from the file are written back unchanged.
-    if (app.Chapters) _document["chapter"] = app.Chapters->exportData();
-    if (app.Settings) _document["settings"] = app.Settings->exportData();
-    return _writeFile(Utils::jsonEncode(_document));
+    if (app.Chapters) store("chapter", app.Chapters->exportData());
+    if (app.Settings) store("settings", app.Settings->exportData());
+    return _writeFile(_encode());
+}
+
+std::string SaveManager::_encode() {
+    // The document as one JSON object, each part from the text it had at the last save unless it
+    // has changed since: most saves change one part, and encoding is the larger half of a save.
+    std::string text = "{";
+    for (auto it = _document.begin(); it != _document.end(); ++it) {
+        if (text.size() > 1) text += ',';
+        text += Utils::jsonEncode(Json(it.key()));
+        text += ':';
+        if (it.key() == "frames") {  // different every time
+            text += Utils::jsonEncode(*it);
+            continue;
+        }
+        auto cached = _encodedParts.find(it.key());
+        if (cached == _encodedParts.end())
+            cached = _encodedParts.emplace(it.key(), Utils::jsonEncode(*it)).first;
+        text += cached->second;
+    }
+    text += '}';
+    return text;
 }
 
 bool SaveManager::_writeFile(const std::string& text) {
@@ -144,6 +201,7 @@ bool SaveManager::_writeFile(const std::string& text) {
 }
 
 void SaveManager::load(const std::optional<Json>& data) {
+    _encodedParts.clear();
     if (data) {
         if (data->is_object()) {
             _document = *data;
@@ -188,6 +246,8 @@ void SaveManager::reset() {
     // until then their parts are emptied directly.
     _document["camera"] = Json::array();
     _document["photoAlbum"] = Json::object();
+    _encodedParts.erase("camera");
+    _encodedParts.erase("photoAlbum");
     if (app.Chapters) app.Chapters->reset();
     save();
 }

@@ -6,6 +6,7 @@
 // game overwrites it.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,8 @@ public:
 private:
     bool _event(const Event& event);
     bool _writeFile(const std::string& text);
+    // The document as JSON text, reusing the text of the parts that have not changed.
+    [[nodiscard]] std::string _encode();
     // Reads "game.save": the document, or none when missing or unreadable (the file is then
     // kept aside).
     [[nodiscard]] std::optional<Json> _readSaveFile();
@@ -70,6 +73,9 @@ private:
     [[nodiscard]] static std::string _asideName();
 
     Json _document = Json::object();
+    // The JSON text of each part of the document but "frames" as of the last save. Every change
+    // to `_document` drops the text of the part it changes.
+    std::map<std::string, std::string, std::less<>> _encodedParts;
 };
 
 }  // namespace vantor

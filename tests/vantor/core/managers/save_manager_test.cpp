@@ -135,6 +135,46 @@ TEST_F(SaveManagerTest, EmptyArraysReadAsEmptyObjects) {
     EXPECT_EQ(consoleLinesWith("Save error"), 0);
 }
 
+TEST_F(SaveManagerTest, EverySaveWritesTheLiveStateWholeAfterAnyChange) {
+    // Saves copy and encode only the parts that changed; whatever the order of changes, the file
+    // must be exactly the document, and the document exactly what the managers hold.
+    startFullGame();
+    auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(saves().save());
+        const Json& document = saves().get();
+        EXPECT_EQ(readDocument("game.save"), vantor::Utils::jsonEncode(document));
+        EXPECT_EQ(document["flags"], app().Flags->exportData());
+        EXPECT_EQ(document["settings"], app().Settings->exportData());
+        EXPECT_EQ(document["puzzles"], app().Puzzles->exportData());
+        EXPECT_EQ(document["inventory"], app().Inventory->exportData());
+        EXPECT_EQ(document["scene"], app().SceneManager->exportData());
+        EXPECT_EQ(document["chapter"], app().Chapters->exportData());
+    };
+    check("as started");
+    app().Flags->set("a", true);
+    app().Flags->set("code", Json::array({1, 2, 3}));
+    check("flags added");
+    app().Flags->set("code", Json::array({1, 2, 4}));
+    app().Flags->set("seen", Json{{"count", 1}, {"where", "hall"}});
+    check("a value inside an array changed, an object added");
+    app().Flags->set("seen", Json{{"count", 2}});
+    check("an object lost a key and changed another");
+    app().Settings->set("volume-music", 0.5);
+    frames(2);
+    check("a setting and frames only");
+    app().SceneManager->goToScene("fixture/links/b", true);
+    app().Chapters->import(3);
+    check("scene and chapter");
+    app().Flags->import(Json{{"b", 1}});
+    check("flags replaced by fewer");
+    saves().load(Json{{"frames", 9}, {"flags", {{"z", "zz"}}}, {"camera", Json::array()}, {"extra", {{"k", 1}}}});
+    check("loaded");
+    EXPECT_EQ(saves().get()["extra"], Json({{"k", 1}})) << "parts no manager writes are kept";
+    saves().reset();
+    check("reset");
+}
+
 TEST_F(SaveManagerTest, ResetStartsANewGameAndKeepsSettingsAndFrames) {
     writeDocument("game.save", R"({
         "frames": 100, "camera": [{"time": 1, "filename": "camera/photos/1.jpg", "scene": "fixture/links/a"}],
