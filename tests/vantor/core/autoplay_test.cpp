@@ -132,9 +132,13 @@ std::string shellQuote(const std::string& text) {
 }
 
 // Runs the game binary headless on `script` inside `dir`, which is also its current folder.
+// A new game opens on the intro under the prologue's title card, which takes no input; every
+// script starts once it has gone, so the lines of the script proper count from 2.
+constexpr const char* kWaitForTheCard = "wait 9\n";
+
 GameRun play(const std::string& dir, const std::string& script, const std::vector<std::string>& extra = {}) {
     const std::string file = dir + "/test.play";
-    std::ofstream(file) << script;
+    std::ofstream(file) << kWaitForTheCard << script;
     std::string command = "cd " + shellQuote(dir) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                           shellQuote(std::string(LIDOMERE_TEST_BINARY_DIR) + "/lidomere") +
                           " --headless --seed 1 --documents " + shellQuote(dir + "/documents") +
@@ -200,7 +204,7 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
              "expect frontend closed\nexpect popup none\n"
              "dump state.json\n");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("autoplay: test.play: 37 commands played in "), std::string::npos)
+    EXPECT_NE(run.output.find("autoplay: test.play: 38 commands played in "), std::string::npos)
         << run.output;
 
     const Json state = readJson(dir + "/state.json");
@@ -324,7 +328,7 @@ TEST_F(AutoplayGameTest, ATapOnAHotspotCoveredByAnotherFailsInsteadOfClickingThe
         play(dir, "goto autoplay/overlap\ntap over\nkey .\ntap under\n", {"--resources", resources});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(
-                  "test.play:4: expected the pointer on hotspot \"under\" at (0, 0), got hotspot \"over\" "
+                  "test.play:5: expected the pointer on hotspot \"under\" at (0, 0), got hotspot \"over\" "
                   "over it\n"),
               std::string::npos)
         << run.output;
@@ -355,54 +359,54 @@ INSTANTIATE_TEST_SUITE_P(
     Autoplay, AutoplayFailureTest,
     ::testing::Values(
         FailingScript{"WrongScene", "goto sample/hall\n# where are we?\nexpect scene sample/pool",
-                      "3: expected scene \"sample/pool\", got scene \"sample/hall\""},
+                      "4: expected scene \"sample/pool\", got scene \"sample/hall\""},
         // An unknown command stops the run before anything is played.
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
-            "2: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
+            "3: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
             "widget, goto, flag, give, expect, screenshot, dump), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
-                      "2: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
+                      "3: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{
             "HiddenHotspot", "goto sample/lockers\ntap poolKey",
-            "2: expected a visible hotspot \"poolKey\" in scene \"sample/lockers\", got only hidden ones"},
+            "3: expected a visible hotspot \"poolKey\" in scene \"sample/lockers\", got only hidden ones"},
         FailingScript{"NoSuchHotspot", "goto sample/hall\ntap trapdoor",
-                      "2: expected a visible hotspot \"trapdoor\" in scene \"sample/hall\", got none"},
+                      "3: expected a visible hotspot \"trapdoor\" in scene \"sample/hall\", got none"},
         FailingScript{"ItemNotHeld", "goto sample/pool\nuse poolKey gate",
-                      "2: expected \"poolKey\" held, got never collected"},
+                      "3: expected \"poolKey\" held, got never collected"},
         FailingScript{"UnknownItem", "give lantern",
-                      "1: expected an item of game/data/inventory.json, got \"lantern\""},
+                      "2: expected an item of game/data/inventory.json, got \"lantern\""},
         FailingScript{"ItemState", "expect item poolKey held",
-                      "1: expected item \"poolKey\" held, got never collected"},
+                      "2: expected item \"poolKey\" held, got never collected"},
         FailingScript{
             "Caption", "goto sample/hall\ntap notice\nexpect caption |The notice| says",
-            "3: expected caption \"The notice says\", got \"The notice says the pool closes at dusk. Outside "
+            "4: expected caption \"The notice says\", got \"The notice says the pool closes at dusk. Outside "
             "it is always dusk.\""},
         FailingScript{
             "HudKey", "expect hud map visible",
-            "1: expected a HUD button (menu, hints, back, inventory-closed, inventory-open, camera, "
+            "2: expected a HUD button (menu, hints, back, inventory-closed, inventory-open, camera, "
             "photoAlbum-closed, photoAlbum-open, previousPage, nextPage), got \"map\""},
         FailingScript{"HudButton", "goto sample/hall\nexpect hud back hidden",
-                      "2: expected HUD button \"back\" hidden, got visible"},
+                      "3: expected HUD button \"back\" hidden, got visible"},
         FailingScript{"UnknownPuzzle", "expect puzzle sampleLoker solved",
-                      "1: expected a puzzle of game/data/puzzles.json, got \"sampleLoker\""},
+                      "2: expected a puzzle of game/data/puzzles.json, got \"sampleLoker\""},
         FailingScript{"NoSuchScene", "goto sample/attic",
-                      "1: expected a scene with game/scenes/sample/attic/scene.json, got no such file"},
+                      "2: expected a scene with game/scenes/sample/attic/scene.json, got no such file"},
         FailingScript{"Screen", "expect screen mainMenu",
-                      "1: expected screen \"mainMenu\", got no menu layer in this build"},
+                      "2: expected screen \"mainMenu\", got no menu layer in this build"},
         FailingScript{"Widget", "widget play",
-                      "1: expected widget \"play\" on the menu layer, got no menu layer in "
+                      "2: expected widget \"play\" on the menu layer, got no menu layer in "
                       "this build"},
-        FailingScript{"Frontend", "expect frontend open", "1: expected the menu layer open, got closed"},
+        FailingScript{"Frontend", "expect frontend open", "2: expected the menu layer open, got closed"},
         FailingScript{"Text", "goto sample/lockers\nexpect text display 3 1 2",
-                      "2: expected text \"3 1 2\", got \"- - -\""},
+                      "3: expected text \"3 1 2\", got \"- - -\""},
         FailingScript{"LightOff", "goto sample/lockers\nexpect object button1Lit on",
-                      "2: expected element \"button1Lit\" on, got visible at alpha 0.01"},
+                      "3: expected element \"button1Lit\" on, got visible at alpha 0.01"},
         FailingScript{"NoElement", "goto sample/hall\nexpect object screen off",
-                      "2: expected an element \"screen\" in the current scene, got none in scene "
+                      "3: expected an element \"screen\" in the current scene, got none in scene "
                       "\"sample/hall\""},
         FailingScript{"NotText", "goto sample/lockers\nexpect text button1Lit",
-                      "2: expected a text element \"button1Lit\", got an element without text"}),
+                      "3: expected a text element \"button1Lit\", got an element without text"}),
     [](const ::testing::TestParamInfo<FailingScript>& info) { return info.param.name; });
 
 }  // namespace
