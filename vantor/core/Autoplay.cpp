@@ -42,7 +42,7 @@ namespace {
 const char* const kCommandList =
     "a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, widget, goto, flag, "
     "give, "
-    "expect, screenshot, dump)";
+    "expect, screenshot, dump, include)";
 const char* const kExpectList =
     "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen or popup after "
     "expect";
@@ -132,20 +132,53 @@ std::optional<Autoplay> Autoplay::parse(const std::string& text, const std::stri
                                         std::string& error) {
     Autoplay script;
     script._file = file;
+    if (!_parseInto(text, file, 0, script._commands, error)) return std::nullopt;
+    return script;
+}
+
+bool Autoplay::_parseInto(const std::string& text, const std::string& file, int depth,
+                          std::vector<Command>& commands, std::string& error) {
+    // Deep enough for any real chain of walkthroughs, shallow enough to stop a script that
+    // includes itself.
+    constexpr int kMaxDepth = 8;
     std::istringstream in(text);
     std::string raw;
     for (int line = 1; std::getline(in, raw); ++line) {
         const std::string t = trim(raw);
         if (t.empty() || t.front() == '#') continue;
+        const std::string where = file + ":" + std::to_string(line) + ": ";
+        if (auto [name, rest] = splitWord(t); name == "include") {
+            if (rest.empty()) {
+                error = where + "expected a file after include, got the end of the line";
+                return false;
+            }
+            if (depth + 1 >= kMaxDepth) {
+                error = where + "expected includes nested at most " + std::to_string(kMaxDepth) +
+                        " deep, got " + quote(rest) + " deeper (does a script include itself?)";
+                return false;
+            }
+            fs::path path(rest);
+            if (path.is_relative()) path = fs::path(file).parent_path() / path;
+            std::ifstream included(path, std::ios::binary);
+            if (!included) {
+                error = where + "expected a readable script to include, got " + quote(path.string());
+                return false;
+            }
+            std::ostringstream body;
+            body << included.rdbuf();
+            if (!_parseInto(body.str(), path.string(), depth + 1, commands, error)) return false;
+            continue;
+        }
         std::string expected, got;
         auto command = _parseLine(t, line, expected, got);
         if (!command) {
-            error = file + ":" + std::to_string(line) + ": expected " + expected + ", got " + got;
-            return std::nullopt;
+            error = where + "expected " + expected + ", got " + got;
+            return false;
         }
-        script._commands.push_back(std::move(*command));
+        command->file = file;
+        commands.push_back(std::move(*command));
     }
-    return script;
+    return true;
 }
 
 std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, int line,
@@ -322,7 +355,8 @@ int Autoplay::run() {
 }
 
 bool Autoplay::_fail(const Command& command, const std::string& expected, const std::string& got) {
-    _failure = _file + ":" + std::to_string(command.line) + ": expected " + expected + ", got " + got;
+    _failure = (command.file.empty() ? _file : command.file) + ":" + std::to_string(command.line) +
+               ": expected " + expected + ", got " + got;
     return false;
 }
 

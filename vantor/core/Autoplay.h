@@ -10,7 +10,10 @@
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none), screenshot FILE, dump FILE.
+// screen NAME | popup NAME|none), screenshot FILE, dump FILE, include FILE.
+// "include" plays another script's commands in its place (read before anything is played; a
+// relative name is taken from the including script's folder), so a walkthrough can go on from
+// where another one ends.
 // "text" compares the text of the current scene's first element with that id (nothing after the
 // id: empty); "object" reads its display node: "on" is shown at alpha above 0.5, "off" hidden
 // or at alpha 0.02 or less (scripts switch lights and pressed keys between 0.01 and 1).
@@ -40,6 +43,7 @@ struct ItemDefinition;
 class Autoplay {
 public:
     struct Command {
+        std::string file;                // the script the line is in
         int line = 0;
         std::string name;                // "tap", "expect", ...
         std::vector<std::string> words;  // the words after the name
@@ -72,6 +76,9 @@ public:
     [[nodiscard]] static Json state();
 
 private:
+    // Appends the commands of `text` (read from `file`), expanding include lines in place.
+    [[nodiscard]] static bool _parseInto(const std::string& text, const std::string& file, int depth,
+                                         std::vector<Command>& commands, std::string& error);
     [[nodiscard]] static std::optional<Command> _parseLine(const std::string& text, int line,
                                                            std::string& expected, std::string& got);
 

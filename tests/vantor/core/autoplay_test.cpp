@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{
             "# a comment\n\nwait 1\ntpa notice\n",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, expect, screenshot, dump), got \"tpa\""},
+            "widget, goto, flag, give, expect, screenshot, dump, include), got \"tpa\""},
         BadLine{"wait soon", "1: expected a number of seconds (0 or more), got \"soon\""},
         BadLine{"wait -1", "1: expected a number of seconds (0 or more), got \"-1\""},
         BadLine{"wait", "1: expected a number of seconds after wait, got the end of the line"},
@@ -116,6 +116,46 @@ TEST(Autoplay, MissingScriptIsReported) {
     std::string error;
     EXPECT_FALSE(Autoplay::load("/nonexistent/walkthrough.play", error));
     EXPECT_EQ(error, "/nonexistent/walkthrough.play: cannot read the autoplay script");
+}
+
+TEST(Autoplay, IncludesPlayAnotherScriptInPlaceAndNameItsLines) {
+    const std::string dir = testsupport::makeTempDir("autoplay-include");
+    fs::create_directories(dir + "/parts");
+    std::ofstream(dir + "/main.play") << "wait 1\ninclude parts/room.play\nexpect scene sample/pool\n";
+    // A relative include is taken from the including script's own folder.
+    std::ofstream(dir + "/parts/room.play") << "# the room\ntap doorPool\ninclude more.play\n";
+    std::ofstream(dir + "/parts/more.play") << "wait 0.5\n";
+    std::string error;
+    auto script = Autoplay::load(dir + "/main.play", error);
+    ASSERT_TRUE(script) << error;
+    const auto& commands = script->commands();
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].name, "wait");
+    EXPECT_EQ(commands[1].name, "tap");
+    EXPECT_EQ(commands[1].file, dir + "/parts/room.play");
+    EXPECT_EQ(commands[1].line, 2);
+    EXPECT_EQ(commands[2].file, dir + "/parts/more.play");
+    EXPECT_EQ(commands[3].name, "expect scene");
+    EXPECT_EQ(commands[3].file, dir + "/main.play");
+    EXPECT_EQ(commands[3].line, 3);
+
+    // A mistake inside an included script names that script and its line.
+    std::ofstream(dir + "/parts/more.play") << "wait 0.5\njump\n";
+    EXPECT_FALSE(Autoplay::load(dir + "/main.play", error));
+    EXPECT_EQ(error.rfind(dir + "/parts/more.play:2: expected a command", 0), 0u) << error;
+
+    std::ofstream(dir + "/parts/more.play") << "include nowhere.play\n";
+    EXPECT_FALSE(Autoplay::load(dir + "/main.play", error));
+    EXPECT_EQ(error, dir + "/parts/more.play:1: expected a readable script to include, got \"" + dir +
+                         "/parts/nowhere.play\"");
+
+    std::ofstream(dir + "/parts/more.play") << "include more.play\n";
+    EXPECT_FALSE(Autoplay::load(dir + "/main.play", error));
+    EXPECT_NE(error.find("expected includes nested at most 8 deep"), std::string::npos) << error;
+
+    EXPECT_FALSE(Autoplay::parse("include", "test.play", error));
+    EXPECT_EQ(error, "test.play:1: expected a file after include, got the end of the line");
+    fs::remove_all(dir);
 }
 
 // --- Playing scripts in the real game ---
@@ -364,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
             "3: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, expect, screenshot, dump), got \"jump\""},
+            "widget, goto, flag, give, expect, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
                       "3: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{
