@@ -1,12 +1,10 @@
 // The corridor outside the storage room: the little display above the letter keypad mirrors
 // what has been typed on it, and a door that gives while the player stands here is heard.
 
-#include <optional>
 #include <string>
 
-#include "vantor/core/Vantor.h"
-#include "vantor/core/managers/AudioManager.h"
-#include "vantor/game/Flags.h"
+#include "game/scripts/BufferDisplay.h"
+#include "game/scripts/ScriptHelpers.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
 
@@ -16,33 +14,17 @@ namespace {
 
 class CorridorScript : public vantor::Script {
 public:
-    void onLoad() override { _showDisplay(); }
-
-    // The buffer changes on the keypad's own scene; the check is cheap and keeps the display
-    // true whatever else sets the flag.
-    void update(int) override { _showDisplay(); }
+    void onLoad() override { _display.refresh(*scene); }
+    void update(int) override { _display.refresh(*scene); }
 
     void onPuzzleSolved(const std::string&) override {
-        if (auto& audio = vantor::Vantor::instance().AudioManager) {
-            audio->playSound("doorUnlock");
-            audio->playSound("doorOpen");
-        }
-        _showDisplay();
+        playSound("doorUnlock");
+        playSound("doorOpen");
+        _display.refresh(*scene);
     }
 
 private:
-    void _showDisplay() {
-        auto& app = vantor::Vantor::instance();
-        std::string text;
-        if (auto value = app.Flags ? app.Flags->get("corridorKeypadSequence") : std::nullopt;
-            value && value->is_string())
-            text = value->get<std::string>();
-        if (text == _shown) return;
-        if (auto* output = scene->getObject("output")) output->setText(text);
-        _shown = text;
-    }
-
-    std::string _shown;
+    BufferDisplay _display{"corridorKeypadSequence", std::nullopt};
 };
 
 }  // namespace

@@ -2,13 +2,10 @@
 // display says what has been typed, or OPEN once the pool door is open; the exit door shows
 // open once the key has turned in its lock.
 
-#include <optional>
 #include <string>
 
-#include "vantor/core/Vantor.h"
-#include "vantor/core/managers/AudioManager.h"
-#include "vantor/game/Flags.h"
-#include "vantor/game/Puzzles.h"
+#include "game/scripts/BufferDisplay.h"
+#include "game/scripts/ScriptHelpers.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
 
@@ -19,24 +16,15 @@ namespace {
 constexpr const char* kExitPuzzle = "chapter1Door";
 constexpr const char* kExitOpen = "exitDoorOpen";
 
-[[nodiscard]] bool solved(const char* puzzle) {
-    auto& app = vantor::Vantor::instance();
-    return app.Puzzles && app.Puzzles->isPuzzleSolved(puzzle);
-}
-
-void playSound(const char* id) {
-    if (auto& audio = vantor::Vantor::instance().AudioManager) audio->playSound(id);
-}
-
 class DoorBackScript : public vantor::Script {
 public:
     void onLoad() override {
         scene->hideScenery(kExitOpen);
-        if (solved(kExitPuzzle)) scene->showScenery(kExitOpen);
-        _showDisplay();
+        if (puzzleSolved(kExitPuzzle)) scene->showScenery(kExitOpen);
+        _display.refresh(*scene);
     }
 
-    void update(int) override { _showDisplay(); }
+    void update(int) override { _display.refresh(*scene); }
 
     void onPuzzleSolved(const std::string& puzzle) override {
         if (puzzle == kExitPuzzle) {
@@ -44,25 +32,11 @@ public:
             playSound("doorUnlock");
             scene->performAfterDelay(0.5, [] { playSound("doorOpen"); });
         }
-        _showDisplay();
+        _display.refresh(*scene);
     }
 
 private:
-    void _showDisplay() {
-        auto& app = vantor::Vantor::instance();
-        std::string text;
-        if (solved("keypadNearPool")) {
-            text = "OPEN";
-        } else if (auto value = app.Flags ? app.Flags->get("keypadSequence") : std::nullopt;
-                   value && value->is_string()) {
-            text = value->get<std::string>();
-        }
-        if (text == _shown) return;
-        if (auto* output = scene->getObject("output")) output->setText(text);
-        _shown = text;
-    }
-
-    std::string _shown;
+    BufferDisplay _display{"keypadSequence", "keypadNearPool"};
 };
 
 }  // namespace
