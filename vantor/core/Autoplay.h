@@ -17,6 +17,9 @@
 // "text" compares the text of the current scene's first element with that id (nothing after the
 // id: empty); "object" reads its display node: "on" is shown at alpha above 0.5, "off" hidden
 // or at alpha 0.02 or less (scripts switch lights and pressed keys between 0.01 and 1).
+// move, press and release are raw pointer events: as with a real mouse, the scene picks the
+// hotspot under the pointer once a frame, so a press lands on a hotspot only after the pointer
+// has rested there for a frame (`move X Y` first); tap and tapat do this themselves.
 // Coordinates are centred; files are relative to the current directory. On desktop and web the
 // pointer is a mouse, elsewhere a finger (which has no position while lifted).
 //
