@@ -1,0 +1,23 @@
+#include "game/scripts/ChapterEntry.h"
+
+#include "game/scripts/ScriptHelpers.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Inventory.h"
+#include "vantor/game/content/Scene.h"
+
+namespace lidomere {
+
+void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std::string& remark) {
+    auto& app = vantor::Vantor::instance();
+    if (app.SceneManager) {
+        if (app.SceneManager->canGoToPreviousScene() && app.Inventory) app.Inventory->dropAllItems();
+        app.SceneManager->clearSceneHistory();
+    }
+    if (!flagIsSet(introFlag)) {
+        setFlag(introFlag);
+        scene.performAfterDelay(0.5, [remark] { speak(remark); });
+    }
+}
+
+}  // namespace lidomere

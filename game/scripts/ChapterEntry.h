@@ -1,0 +1,19 @@
+#pragma once
+// The main room of every chapter from 2 on is where the chapter begins: arriving there through
+// the scenes (the title card) leaves the last chapter's items behind, and the history starts
+// afresh so the back button never leads into the previous chapter. A saved game loaded there
+// has no history and keeps its hands.
+
+#include <string>
+
+namespace vantor {
+class Scene;
+}
+
+namespace lidomere {
+
+// Empties the hands when the scene was reached from another, then clears the history; on the
+// first visit (introFlag unset) speaks remark half a second later and sets the flag.
+void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std::string& remark);
+
+}  // namespace lidomere
