@@ -16,7 +16,7 @@ void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std:
     }
     if (!flagIsSet(introFlag)) {
         setFlag(introFlag);
-        scene.performAfterDelay(0.5, [remark] { speak(remark); });
+        speakAfterCard(scene, 0.5, remark);
     }
 }
 

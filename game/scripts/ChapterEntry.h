@@ -13,7 +13,8 @@ class Scene;
 namespace lidomere {
 
 // Empties the hands when the scene was reached from another, then clears the history; on the
-// first visit (introFlag unset) speaks remark half a second later and sets the flag.
+// first visit (introFlag unset) speaks remark half a second later (after the chapter title
+// card, when one is showing) and sets the flag.
 void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std::string& remark);
 
 }  // namespace lidomere

@@ -6,6 +6,7 @@
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Captions.h"
+#include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/ui/Cursor.h"
@@ -33,6 +34,35 @@ void clearFlag(const std::string& name) {
 
 void speak(const std::string& text) {
     if (auto& app = vantor::Vantor::instance(); app.Captions) app.Captions->speak(text);
+}
+
+namespace {
+
+bool cardShown() {
+    auto& app = vantor::Vantor::instance();
+    return app.Chapters && app.Chapters->beingShown();
+}
+
+// Checks a few times a second until the card has gone, then counts the delay again.
+void waitForCard(vantor::Scene& scene, double delaySeconds, const std::string& text) {
+    constexpr double kCheckSeconds = 0.1;
+    scene.performAfterDelay(kCheckSeconds, [&scene, delaySeconds, text] {
+        if (cardShown())
+            waitForCard(scene, delaySeconds, text);
+        else
+            scene.performAfterDelay(delaySeconds, [text] { speak(text); });
+    });
+}
+
+}  // namespace
+
+void speakAfterCard(vantor::Scene& scene, double delaySeconds, const std::string& text) {
+    scene.performAfterDelay(delaySeconds, [&scene, delaySeconds, text] {
+        if (cardShown())
+            waitForCard(scene, delaySeconds, text);
+        else
+            speak(text);
+    });
 }
 
 std::optional<int> playSound(const std::string& id, double volume) {

@@ -21,6 +21,9 @@ void clearFlag(const std::string& name);
 [[nodiscard]] std::optional<nlohmann::json> flagValue(const std::string& name);
 
 void speak(const std::string& text);
+// Speaks `text` `delaySeconds` of scene time from now, or, when a chapter title card is showing
+// then, that long after the card has gone: a line spoken under the card would never be read.
+void speakAfterCard(vantor::Scene& scene, double delaySeconds, const std::string& text);
 std::optional<int> playSound(const std::string& id, double volume = 1);
 void stopSound(std::optional<int> channel);
 void goToScene(const std::string& name);

@@ -23,7 +23,7 @@ public:
         if (auto& manager = vantor::Vantor::instance().SceneManager) manager->clearSceneHistory();
         if (!flagIsSet(kIntroSeen)) {
             setFlag(kIntroSeen);
-            scene->performAfterDelay(0.5, [] { speak("|A swimming baths? Down here? What is this place?|"); });
+            speakAfterCard(*scene, 0.5, "|A swimming baths? Down here? What is this place?|");
         }
     }
 
