@@ -9,157 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Runtime.h"
-#include "platform/core/Window.h"
+#include "game/ContentWorld.h"
 #include "platform/display/Node.h"
-#include "platform/input/Input.h"
-#include "platform/storage/Storage.h"
-#include "support/Headless.h"
-#include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
-#include "vantor/game/Captions.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
-#include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Scene.h"
-#include "vantor/lib/Device.h"
-#include "vantor/lib/input/Keyboard.h"
-#include "vantor/lib/input/Mouse.h"
 
 namespace {
 
 constexpr const char* kShowers = "chapter2/showers";
 
-class ShowersTest : public ::testing::Test {
+class ShowersTest : public contenttest::ContentWorld {
 protected:
-    void SetUp() override {
-        testsupport::ensureRuntime();
-        if (!platform::Storage::isFile(std::string("game/scenes/") + kShowers + "/scene.json",
-                                       platform::Directory::Resource))
-            GTEST_SKIP() << "no showers in the resource tree";
-        platform::Window::setSize(480, 320);
-        platform::Window::setContentSize(480, 320);
-        platform::Stage::root()->removeAll();
-        vantor::EventBus::clear();
-        vantor::Vantor::resetInstance();
-        vantor::Vantor::snapshotWidth = platform::Window::visibleContentWidth();
-        vantor::Vantor::snapshotHeight = platform::Window::visibleContentHeight();
-        vantor::EventBus::addListener("unhandledError", this, [this](vantor::Event& e) {
-            errors.push_back(e.text("errorMessage"));
-            return true;
-        });
+    [[nodiscard]] std::optional<std::string> startScene() const override { return kShowers; }
 
-        auto& app = vantor::Vantor::instance();
-        app.Device = std::make_unique<vantor::Device>();
-        app.Mouse = std::make_unique<vantor::Mouse>();
-        app.Keyboard = std::make_unique<vantor::Keyboard>();
-        app.Puzzles = std::make_unique<vantor::Puzzles>();
-        app.SceneManager = std::make_unique<vantor::SceneManager>();
-        app.AudioManager = std::make_unique<vantor::AudioManager>();
-        app.Captions = std::make_unique<vantor::Captions>();
-        app.Inventory = std::make_unique<vantor::Inventory>();
-        app.Flags = std::make_unique<vantor::Flags>();
-        app.SceneManager->postInit();
-        app.Puzzles->postInit();
-        app.AudioManager->postInit();
-        app.Captions->postInit();
-        app.Inventory->postInit();
-        app.Mouse->postInit();
-        _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
-        platform::Input::injectMouse(pointer(0, 150, false));
-        frames(2);
-        _started = true;
-        app.SceneManager->goToScene(kShowers, true);
-        frames(1);
-    }
-
-    void TearDown() override {
-        if (_started) {
-            platform::Runtime::removeFrameListener(_tick);
-            auto& app = vantor::Vantor::instance();
-            app.Inventory->destroy();
-            app.Inventory.reset();
-            app.Captions->destroy();
-            app.Captions.reset();
-            app.SceneManager->destroy();
-            app.SceneManager.reset();
-            app.AudioManager->destroy();
-            app.AudioManager.reset();
-            app.Puzzles->destroy();
-            app.Puzzles.reset();
-            app.Flags.reset();
-            app.Mouse->destroy();
-            app.Keyboard->destroy();
-            app.Mouse.reset();
-            app.Keyboard.reset();
-            app.Device.reset();
-            vantor::EventBus::clear();
-            vantor::Vantor::resetInstance();
-            platform::Stage::root()->removeAll();
-        }
-        platform::Window::setSize(1280, 720);
-        EXPECT_TRUE(errors.empty()) << errors.front();
-    }
-
-    static platform::MouseEvent pointer(float x, float y, bool down) {
-        platform::MouseEvent e;
-        e.x = x + platform::Window::contentCentreX();
-        e.y = y + platform::Window::contentCentreY();
-        e.primary = down;
-        return e;
-    }
-    static void frames(int n) { testsupport::runFrames(n); }
-    static void seconds(double s) { frames(static_cast<int>(s * platform::Runtime::fps() + 0.5)); }
-
-    static vantor::Flags& flags() { return *vantor::Vantor::instance().Flags; }
-
-    static platform::Point centreOf(const std::string& id) {
-        auto* object = vantor::Vantor::instance().SceneManager->getCurrentScene()->getObject(id);
-        EXPECT_NE(object, nullptr) << id;
-        return object ? object->getPosition() : platform::Point{0, 0};
-    }
-    static void press(const std::string& id) {
-        const auto c = centreOf(id);
-        platform::Input::injectMouse(pointer(c.x, c.y, false));
-        frames(1);
-        platform::Input::injectMouse(pointer(c.x, c.y, true));
-        frames(1);
-    }
-    static void release(const std::string& id) {
-        const auto c = centreOf(id);
-        platform::Input::injectMouse(pointer(c.x, c.y, false));
-        frames(1);
-    }
-
-    // From now on, played(id) tells whether the sound has been played since.
-    static void forget(const std::string& id) {
-        auto& audio = *vantor::Vantor::instance().AudioManager;
-        audio.registerSound(id, vantor::AudioManager::soundPathFor(id));
-    }
     static void forgetShowerSounds() {
         for (const char* id : {"chapter2-showerOn", "chapter2-showerOff", "chapter2-dryTowelPlace"}) forget(id);
     }
-    static bool played(const std::string& id) {
-        const auto* entry = vantor::Vantor::instance().AudioManager->getSound(id);
-        return entry && entry->handle;
-    }
-    static vantor::Scene& scene() { return *vantor::Vantor::instance().SceneManager->getCurrentScene(); }
-    static std::string nameOf(const std::string& id) {
-        auto* object = scene().getObject(id);
-        return object ? object->getName() : "<none>";
-    }
-    static float alphaOf(const std::string& id) {
-        auto* object = scene().getObject(id);
-        return object && object->getVisual() ? object->getVisual()->alpha : -1;
-    }
-
-    std::vector<std::string> errors;
-
-private:
-    platform::FrameListenerId _tick = 0;
-    bool _started = false;
 };
 
 TEST_F(ShowersTest, ALampSoundsOnWhenPressedAndOffTwoSecondsAfterTheRelease) {

@@ -1,0 +1,155 @@
+#include "game/ContentWorld.h"
+
+#include <memory>
+
+#include "platform/core/Window.h"
+#include "platform/display/Node.h"
+#include "platform/storage/Storage.h"
+#include "support/Headless.h"
+#include "vantor/core/EventBus.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/AudioManager.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Captions.h"
+#include "vantor/game/Flags.h"
+#include "vantor/game/Inventory.h"
+#include "vantor/game/Puzzles.h"
+#include "vantor/game/content/Scene.h"
+#include "vantor/lib/Device.h"
+#include "vantor/lib/input/Keyboard.h"
+#include "vantor/lib/input/Mouse.h"
+
+namespace contenttest {
+
+std::string ContentWorld::requiredFile() const {
+    return "game/scenes/" + startScene().value_or("") + "/scene.json";
+}
+
+void ContentWorld::SetUp() {
+    testsupport::ensureRuntime();
+    if (!platform::Storage::isFile(requiredFile(), platform::Directory::Resource))
+        GTEST_SKIP() << "no " << requiredFile() << " in the resource tree";
+    platform::Window::setSize(480, 320);
+    platform::Window::setContentSize(480, 320);
+    platform::Stage::root()->removeAll();
+    vantor::EventBus::clear();
+    vantor::Vantor::resetInstance();
+    vantor::Vantor::snapshotWidth = platform::Window::visibleContentWidth();
+    vantor::Vantor::snapshotHeight = platform::Window::visibleContentHeight();
+    vantor::EventBus::addListener("unhandledError", this, [this](vantor::Event& e) {
+        errors.push_back(e.text("errorMessage"));
+        return true;
+    });
+
+    auto& app = vantor::Vantor::instance();
+    app.Device = std::make_unique<vantor::Device>();
+    app.Mouse = std::make_unique<vantor::Mouse>();
+    app.Keyboard = std::make_unique<vantor::Keyboard>();
+    app.Puzzles = std::make_unique<vantor::Puzzles>();
+    app.SceneManager = std::make_unique<vantor::SceneManager>();
+    app.AudioManager = std::make_unique<vantor::AudioManager>();
+    app.Captions = std::make_unique<vantor::Captions>();
+    app.Inventory = std::make_unique<vantor::Inventory>();
+    app.Flags = std::make_unique<vantor::Flags>();
+    app.SceneManager->postInit();
+    app.Puzzles->postInit();
+    app.AudioManager->postInit();
+    app.Captions->postInit();
+    app.Inventory->postInit();
+    app.Mouse->postInit();
+    _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
+    platform::Input::injectMouse(pointer(0, 150, false));
+    frames(2);
+    _started = true;
+    if (auto name = startScene()) {
+        app.SceneManager->goToScene(*name, true);
+        frames(1);
+    }
+}
+
+void ContentWorld::TearDown() {
+    if (_started) {
+        platform::Runtime::removeFrameListener(_tick);
+        auto& app = vantor::Vantor::instance();
+        app.Inventory->destroy();
+        app.Inventory.reset();
+        app.Captions->destroy();
+        app.Captions.reset();
+        app.SceneManager->destroy();
+        app.SceneManager.reset();
+        app.AudioManager->destroy();
+        app.AudioManager.reset();
+        app.Puzzles->destroy();
+        app.Puzzles.reset();
+        app.Flags.reset();
+        app.Mouse->destroy();
+        app.Keyboard->destroy();
+        app.Mouse.reset();
+        app.Keyboard.reset();
+        app.Device.reset();
+        vantor::EventBus::clear();
+        vantor::Vantor::resetInstance();
+        platform::Stage::root()->removeAll();
+    }
+    platform::Window::setSize(1280, 720);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+platform::MouseEvent ContentWorld::pointer(float x, float y, bool down) {
+    platform::MouseEvent e;
+    e.x = x + platform::Window::contentCentreX();
+    e.y = y + platform::Window::contentCentreY();
+    e.primary = down;
+    return e;
+}
+
+void ContentWorld::frames(int n) { testsupport::runFrames(n); }
+void ContentWorld::seconds(double s) { frames(static_cast<int>(s * platform::Runtime::fps() + 0.5)); }
+
+vantor::SceneManager& ContentWorld::manager() { return *vantor::Vantor::instance().SceneManager; }
+vantor::Scene& ContentWorld::scene() { return *manager().getCurrentScene(); }
+vantor::Flags& ContentWorld::flags() { return *vantor::Vantor::instance().Flags; }
+vantor::Inventory& ContentWorld::inventory() { return *vantor::Vantor::instance().Inventory; }
+vantor::AudioManager& ContentWorld::audio() { return *vantor::Vantor::instance().AudioManager; }
+
+platform::Point ContentWorld::centreOf(const std::string& id) {
+    auto* object = scene().getObject(id);
+    EXPECT_NE(object, nullptr) << id;
+    return object ? object->getPosition() : platform::Point{0, 0};
+}
+
+void ContentWorld::press(const std::string& id) {
+    const auto c = centreOf(id);
+    platform::Input::injectMouse(pointer(c.x, c.y, false));
+    frames(1);
+    platform::Input::injectMouse(pointer(c.x, c.y, true));
+    frames(1);
+}
+
+void ContentWorld::release(const std::string& id) {
+    const auto c = centreOf(id);
+    platform::Input::injectMouse(pointer(c.x, c.y, false));
+    frames(1);
+}
+
+// Registering a sound anew drops its loaded handle; playing it loads it again.
+void ContentWorld::forget(const std::string& soundId) {
+    audio().registerSound(soundId, vantor::AudioManager::soundPathFor(soundId));
+}
+
+bool ContentWorld::played(const std::string& soundId) {
+    const auto* entry = audio().getSound(soundId);
+    return entry && entry->handle;
+}
+
+std::string ContentWorld::nameOf(const std::string& id) {
+    auto* object = scene().getObject(id);
+    return object ? object->getName() : "<none>";
+}
+
+float ContentWorld::alphaOf(const std::string& id) {
+    auto* object = scene().getObject(id);
+    return object && object->getVisual() ? object->getVisual()->alpha : -1;
+}
+
+}  // namespace contenttest
