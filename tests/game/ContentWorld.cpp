@@ -29,6 +29,7 @@ void ContentWorld::SetUp() {
     testsupport::ensureRuntime();
     if (!platform::Storage::isFile(requiredFile(), platform::Directory::Resource))
         GTEST_SKIP() << "no " << requiredFile() << " in the resource tree";
+    beforeStart();
     platform::Window::setSize(480, 320);
     platform::Window::setContentSize(480, 320);
     platform::Stage::root()->removeAll();
@@ -90,6 +91,7 @@ void ContentWorld::TearDown() {
         vantor::EventBus::clear();
         vantor::Vantor::resetInstance();
         platform::Stage::root()->removeAll();
+        afterStop();
     }
     platform::Window::setSize(1280, 720);
     EXPECT_TRUE(errors.empty()) << errors.front();

@@ -33,6 +33,10 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Around the managers' lifetime: after the skip check and before they are made, and after
+    // they are gone.
+    virtual void beforeStart() {}
+    virtual void afterStop() {}
 
     static platform::MouseEvent pointer(float x, float y, bool down);
     static void frames(int n);

@@ -10,27 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "game/ContentWorld.h"
 #include "game/scripts/RollingKeypad.h"
-#include "platform/core/Runtime.h"
-#include "platform/core/Window.h"
 #include "platform/display/Node.h"
 #include "platform/display/Text.h"
-#include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
-#include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Flags.h"
-#include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
-#include "vantor/lib/Device.h"
-#include "vantor/lib/input/Keyboard.h"
-#include "vantor/lib/input/Mouse.h"
 
 namespace fs = std::filesystem;
 
@@ -82,93 +75,23 @@ const std::string& mirroredResources() {
     return dir;
 }
 
-class RollingKeypadTest : public ::testing::Test {
+class RollingKeypadTest : public contenttest::ContentWorld {
 protected:
-    void SetUp() override {
-        testsupport::ensureRuntime();
+    [[nodiscard]] std::optional<std::string> startScene() const override { return std::nullopt; }
+    [[nodiscard]] std::string requiredFile() const override {
+        return std::string("game/scenes/") + kLetters + "/scene.json";
+    }
+    void beforeStart() override {
         _resources = platform::Storage::directory(platform::Directory::Resource);
-        if (!platform::Storage::isFile(std::string("game/scenes/") + kLetters + "/scene.json",
-                                       platform::Directory::Resource))
-            GTEST_SKIP() << "no keypad scenes in " << _resources;
-        const std::string mirror = mirroredResources();
-        platform::Storage::setDirectory(platform::Directory::Resource, mirror);
-        platform::Window::setSize(480, 320);
-        platform::Window::setContentSize(480, 320);
-        platform::Stage::root()->removeAll();
-        vantor::EventBus::clear();
-        vantor::Vantor::resetInstance();
-        vantor::Vantor::snapshotWidth = platform::Window::visibleContentWidth();
-        vantor::Vantor::snapshotHeight = platform::Window::visibleContentHeight();
-        vantor::EventBus::addListener("unhandledError", this, [this](vantor::Event& e) {
-            errors.push_back(e.text("errorMessage"));
-            return true;
-        });
+        platform::Storage::setDirectory(platform::Directory::Resource, mirroredResources());
         vantor::ScriptRegistry::add(kVariant, [] { return std::make_unique<VariantKeypad>(); });
-
-        auto& app = vantor::Vantor::instance();
-        app.Device = std::make_unique<vantor::Device>();
-        app.Mouse = std::make_unique<vantor::Mouse>();
-        app.Keyboard = std::make_unique<vantor::Keyboard>();
-        app.Puzzles = std::make_unique<vantor::Puzzles>();
-        app.SceneManager = std::make_unique<vantor::SceneManager>();
-        app.AudioManager = std::make_unique<vantor::AudioManager>();
-        app.Captions = std::make_unique<vantor::Captions>();
-        app.Inventory = std::make_unique<vantor::Inventory>();
-        app.Flags = std::make_unique<vantor::Flags>();
-        app.SceneManager->postInit();
-        app.Puzzles->postInit();
-        app.AudioManager->postInit();
-        app.Captions->postInit();
-        app.Inventory->postInit();
-        app.Mouse->postInit();
-        _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
-        platform::Input::injectMouse(pointer(0, 150, false));
-        frames(2);
-        _started = true;
     }
-
-    void TearDown() override {
-        if (_started) {
-            platform::Runtime::removeFrameListener(_tick);
-            auto& app = vantor::Vantor::instance();
-            app.Inventory->destroy();
-            app.Inventory.reset();
-            app.Captions->destroy();
-            app.Captions.reset();
-            app.SceneManager->destroy();
-            app.SceneManager.reset();
-            app.AudioManager->destroy();
-            app.AudioManager.reset();
-            app.Puzzles->destroy();
-            app.Puzzles.reset();
-            app.Flags.reset();
-            app.Mouse->destroy();
-            app.Keyboard->destroy();
-            app.Mouse.reset();
-            app.Keyboard.reset();
-            app.Device.reset();
-            vantor::ScriptRegistry::remove(kVariant);
-            vantor::EventBus::clear();
-            vantor::Vantor::resetInstance();
-            platform::Stage::root()->removeAll();
-        }
+    void afterStop() override {
+        vantor::ScriptRegistry::remove(kVariant);
         platform::Storage::setDirectory(platform::Directory::Resource, _resources);
-        platform::Window::setSize(1280, 720);
-        EXPECT_TRUE(errors.empty()) << errors.front();
     }
 
-    static platform::MouseEvent pointer(float x, float y, bool down) {
-        platform::MouseEvent e;
-        e.x = x + platform::Window::contentCentreX();
-        e.y = y + platform::Window::contentCentreY();
-        e.primary = down;
-        return e;
-    }
-    static void frames(int n) { testsupport::runFrames(n); }
-    static void seconds(double s) { frames(static_cast<int>(s * platform::Runtime::fps() + 0.5)); }
-
-    static vantor::SceneManager& scenes() { return *vantor::Vantor::instance().SceneManager; }
-    static vantor::Flags& flags() { return *vantor::Vantor::instance().Flags; }
+    static vantor::SceneManager& scenes() { return manager(); }
     static std::string current() { return scenes().getCurrentSceneName().value_or("<none>"); }
 
     // Into a keypad from the room it belongs to, so the way back leads there.
@@ -179,57 +102,26 @@ protected:
         frames(1);
     }
 
-    static platform::Point centreOf(const std::string& id) {
-        auto* object = scenes().getCurrentScene()->getObject(id);
-        EXPECT_NE(object, nullptr) << id;
-        return object ? object->getPosition() : platform::Point{0, 0};
-    }
-    static void press(const std::string& id) {
-        const auto c = centreOf(id);
-        platform::Input::injectMouse(pointer(c.x, c.y, false));
-        frames(1);
-        platform::Input::injectMouse(pointer(c.x, c.y, true));
-        frames(1);
-    }
-    static void release(const std::string& id) {
-        const auto c = centreOf(id);
-        platform::Input::injectMouse(pointer(c.x, c.y, false));
-        frames(1);
-    }
     static void tap(const std::string& id) {
         press(id);
         release(id);
     }
-    static float alphaOf(const std::string& id) {
-        auto* object = scenes().getCurrentScene()->getObject(id);
-        return object && object->getVisual() ? object->getVisual()->alpha : -1;
-    }
     static std::string display() {
-        auto* object = scenes().getCurrentScene()->getObject("output");
+        auto* object = scene().getObject("output");
         auto* text = object ? dynamic_cast<platform::TextNode*>(object->getVisual().get()) : nullptr;
         return text ? text->text() : "<no display>";
     }
 
-    // From now on, played(id) tells whether the sound has been played since.
     static void forgetSounds() {
-        auto& audio = *vantor::Vantor::instance().AudioManager;
-        for (const auto& id : kSounds) audio.registerSound(id, vantor::AudioManager::soundPathFor(id));
-    }
-    static bool played(const std::string& id) {
-        const auto* entry = vantor::Vantor::instance().AudioManager->getSound(id);
-        return entry && entry->handle;
+        for (const auto& id : kSounds) forget(id);
     }
     static double volumeOf(const std::string& id) {
-        const auto* entry = vantor::Vantor::instance().AudioManager->getSound(id);
+        const auto* entry = audio().getSound(id);
         return entry ? entry->volume : -1;
     }
 
-    std::vector<std::string> errors;
-
 private:
     std::string _resources;
-    platform::FrameListenerId _tick = 0;
-    bool _started = false;
 };
 
 TEST_F(RollingKeypadTest, KeysClickQuietlyOnPressAndReleaseAndBeepOnlyOnRelease) {
