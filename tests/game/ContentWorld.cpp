@@ -6,6 +6,7 @@
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
+#include "vantor/core/Autoplay.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
@@ -153,5 +154,43 @@ float ContentWorld::alphaOf(const std::string& id) {
     auto* object = scene().getObject(id);
     return object && object->getVisual() ? object->getVisual()->alpha : -1;
 }
+
+void WholeGame::SetUp() {
+    if (!platform::Storage::isFile(requiredFile(), platform::Directory::Resource))
+        GTEST_SKIP() << "no " << requiredFile() << " in the resource tree";
+    testsupport::ensureRuntime();
+    platform::Stage::root()->removeAll();
+    vantor::EventBus::clear();
+    vantor::Vantor::resetInstance();
+    // A new game every time.
+    (void)platform::Storage::remove("game.save", platform::Directory::Documents);
+    vantor::Vantor::configure(60);
+    vantor::Vantor::instance().postInit();
+    _started = true;
+    // These tests look at nodes and sounds, not pixels; drawing every frame would cost most of
+    // the run.
+    _drawing = platform::Runtime::headlessFrameDrawing();
+    platform::Runtime::setHeadlessFrameDrawing(false);
+}
+
+void WholeGame::TearDown() {
+    if (!_started) return;
+    platform::Runtime::setHeadlessFrameDrawing(_drawing);
+    vantor::Vantor::instance().destroy();
+    vantor::Vantor::resetInstance();
+    vantor::EventBus::clear();
+    platform::Stage::root()->removeAll();
+    testsupport::runFrames(1);
+}
+
+void WholeGame::play(const std::string& script) {
+    std::string error;
+    auto autoplay = vantor::Autoplay::parse(script, ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                            error);
+    ASSERT_TRUE(autoplay) << error;
+    ASSERT_EQ(autoplay->run(), 0) << autoplay->failure();
+}
+
+vantor::Scene& WholeGame::scene() { return *vantor::Vantor::instance().SceneManager->getCurrentScene(); }
 
 }  // namespace contenttest

@@ -68,4 +68,23 @@ private:
     bool _started = false;
 };
 
+// The whole application started as the game starts it, on a new game, for tests that drive it
+// with automation commands and then look inside.
+class WholeGame : public ::testing::Test {
+protected:
+    // The resource file whose absence skips the test.
+    [[nodiscard]] virtual std::string requiredFile() const = 0;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Plays automation commands in the running game; a failed check fails the test.
+    static void play(const std::string& script);
+    static vantor::Scene& scene();
+
+private:
+    bool _drawing = true;
+    bool _started = false;
+};
+
 }  // namespace contenttest

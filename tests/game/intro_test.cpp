@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ContentWorld.h"
 #include "game/scripts/IntroMessages.h"
 #include "game/scripts/LetterboxBars.h"
 #include "game/scripts/NodeShaker.h"
@@ -21,8 +22,6 @@
 #include "platform/display/Text.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
-#include "vantor/core/Autoplay.h"
-#include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Flags.h"
@@ -30,41 +29,15 @@
 
 namespace {
 
-class IntroTest : public ::testing::Test {
+class IntroTest : public contenttest::WholeGame {
 protected:
-    void SetUp() override {
-        if (!platform::Storage::isFile("game/scenes/intro/inside/computer/scene.json", platform::Directory::Resource))
-            GTEST_SKIP() << "no intro scenes in the resource tree";
-        testsupport::ensureRuntime();
-        platform::Stage::root()->removeAll();
-        vantor::EventBus::clear();
-        vantor::Vantor::resetInstance();
-        (void)platform::Storage::remove("game.save", platform::Directory::Documents);
-        vantor::Vantor::configure(60);
-        vantor::Vantor::instance().postInit();
-        // These tests look at nodes, not pixels; drawing every frame would cost most of the run.
-        _drawing = platform::Runtime::headlessFrameDrawing();
-        platform::Runtime::setHeadlessFrameDrawing(false);
-    }
-    void TearDown() override {
-        platform::Runtime::setHeadlessFrameDrawing(_drawing);
-        vantor::Vantor::instance().destroy();
-        vantor::Vantor::resetInstance();
-        vantor::EventBus::clear();
-        platform::Stage::root()->removeAll();
-        testsupport::runFrames(1);
+    [[nodiscard]] std::string requiredFile() const override {
+        return "game/scenes/intro/inside/computer/scene.json";
     }
 
-    static void play(const std::string& script) {
-        std::string error;
-        auto autoplay = vantor::Autoplay::parse(script, "intro_test", error);
-        ASSERT_TRUE(autoplay) << error;
-        ASSERT_EQ(autoplay->run(), 0) << autoplay->failure();
-    }
     static void setFlag(const std::string& name, const vantor::Json& value) {
         vantor::Vantor::instance().Flags->set(name, value);
     }
-    static vantor::Scene& scene() { return *vantor::Vantor::instance().SceneManager->getCurrentScene(); }
     static platform::Node& node(const std::string& id) {
         auto* object = scene().getObject(id);
         EXPECT_TRUE(object && object->getVisual()) << id;
@@ -107,9 +80,6 @@ protected:
         return typed;
     }
     static void afterTheCard() { play("wait 8.2\nexpect card hidden\n"); }
-
-private:
-    bool _drawing = true;
 };
 
 TEST_F(IntroTest, TheFirstVisitTypesTheMessageOneByteAtATimeAtItsPace) {

@@ -9,12 +9,11 @@
 #include <ostream>
 #include <string>
 
+#include "game/ContentWorld.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
-#include "vantor/core/Autoplay.h"
-#include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -26,40 +25,17 @@ namespace {
 constexpr const char* kCola = "chapter1/seatingArea/vendingMachines/cola";
 constexpr const char* kLager = "chapter1/seatingArea/vendingMachines/lager";
 
-class VendingTest : public ::testing::Test {
+class VendingTest : public contenttest::WholeGame {
 protected:
+    [[nodiscard]] std::string requiredFile() const override {
+        return std::string("game/scenes/") + kLager + "/scene.json";
+    }
     void SetUp() override {
-        if (!platform::Storage::isFile(std::string("game/scenes/") + kLager + "/scene.json",
-                                       platform::Directory::Resource))
-            GTEST_SKIP() << "no vending machine scenes in the resource tree";
-        testsupport::ensureRuntime();
-        platform::Stage::root()->removeAll();
-        vantor::EventBus::clear();
-        vantor::Vantor::resetInstance();
-        // A new game every time.
-        (void)platform::Storage::remove("game.save", platform::Directory::Documents);
-        vantor::Vantor::configure(60);
-        vantor::Vantor::instance().postInit();
+        WholeGame::SetUp();
+        if (IsSkipped()) return;
         // The prologue's title card takes input first.
         play("wait 10\nexpect card hidden\n");
     }
-    void TearDown() override {
-        vantor::Vantor::instance().destroy();
-        vantor::Vantor::resetInstance();
-        vantor::EventBus::clear();
-        platform::Stage::root()->removeAll();
-        testsupport::runFrames(1);
-    }
-
-    // Plays automation commands in the running game; a failed check fails the test.
-    static void play(const std::string& script) {
-        std::string error;
-        auto autoplay = vantor::Autoplay::parse(script, "vending_test", error);
-        ASSERT_TRUE(autoplay) << error;
-        ASSERT_EQ(autoplay->run(), 0) << autoplay->failure();
-    }
-
-    static vantor::Scene& scene() { return *vantor::Vantor::instance().SceneManager->getCurrentScene(); }
 
     // Whether the scenery element with the id shows; hotspots of the same id are not looked at.
     static std::optional<bool> sceneryShown(const std::string& id) {
