@@ -14,7 +14,7 @@ void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std:
         if (app.SceneManager->canGoToPreviousScene() && app.Inventory) app.Inventory->dropAllItems();
         app.SceneManager->clearSceneHistory();
     }
-    if (!flagIsSet(introFlag)) {
+    if (!remark.empty() && !flagIsSet(introFlag)) {
         setFlag(introFlag);
         speakAfterCard(scene, 0.5, remark);
     }

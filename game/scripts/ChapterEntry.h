@@ -14,7 +14,7 @@ namespace lidomere {
 
 // Empties the hands when the scene was reached from another, then clears the history; on the
 // first visit (introFlag unset) speaks remark half a second later (after the chapter title
-// card, when one is showing) and sets the flag.
+// card, when one is showing) and sets the flag. An empty remark means the chapter has none.
 void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std::string& remark);
 
 }  // namespace lidomere
