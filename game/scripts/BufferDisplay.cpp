@@ -3,17 +3,10 @@
 #include <utility>
 
 #include "game/scripts/ScriptHelpers.h"
-#include "vantor/core/Vantor.h"
-#include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Object.h"
 #include "vantor/game/content/Scene.h"
 
 namespace lidomere {
-
-bool puzzleSolved(const std::string& puzzle) {
-    auto& app = vantor::Vantor::instance();
-    return app.Puzzles && app.Puzzles->isPuzzleSolved(puzzle);
-}
 
 BufferDisplay::BufferDisplay(std::string bufferFlag, std::optional<std::string> puzzle, std::string elementId)
     : _flag(std::move(bufferFlag)), _puzzle(std::move(puzzle)), _elementId(std::move(elementId)) {}

@@ -28,7 +28,4 @@ private:
     std::optional<std::string> _shown;
 };
 
-// Whether the puzzle is solved (false without a puzzle registry).
-[[nodiscard]] bool puzzleSolved(const std::string& puzzle);
-
 }  // namespace lidomere

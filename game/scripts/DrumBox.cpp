@@ -6,7 +6,6 @@
 #include "platform/display/Colour.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
-#include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Scene.h"
 
 namespace lidomere {
@@ -16,10 +15,7 @@ namespace {
 constexpr double kHatchSoundAt = 0.5;
 constexpr double kBackAt = 1;
 
-bool hatchPuzzleSolved() {
-    auto* puzzles = vantor::Vantor::instance().Puzzles.get();
-    return puzzles && puzzles->isPuzzleSolved(kChangingRoomPuzzle);
-}
+bool hatchPuzzleSolved() { return puzzleSolved(kChangingRoomPuzzle); }
 
 // "row1" -> 1 .. "row3" -> 3; anything else is not a drum.
 std::optional<int> drumRow(const std::string& hotspotId) {

@@ -3,12 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "game/scripts/ScriptHelpers.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Flags.h"
-#include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Scene.h"
 
 namespace lidomere {
@@ -117,10 +117,7 @@ bool RollingKeypad::shown() const {
     return scene != nullptr && !scene->isDestroyed() && manager && manager->getCurrentScene() == scene;
 }
 
-bool RollingKeypad::solved() const {
-    auto* puzzles = vantor::Vantor::instance().Puzzles.get();
-    return puzzles && puzzles->isPuzzleSolved(_options.puzzle);
-}
+bool RollingKeypad::solved() const { return puzzleSolved(_options.puzzle); }
 
 std::string RollingKeypad::buffer() const {
     auto* flags = vantor::Vantor::instance().Flags.get();

@@ -8,6 +8,7 @@
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
+#include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
@@ -22,6 +23,11 @@ bool flagIsSet(const std::string& name) {
 std::optional<nlohmann::json> flagValue(const std::string& name) {
     auto& app = vantor::Vantor::instance();
     return app.Flags ? app.Flags->get(name) : std::nullopt;
+}
+
+bool puzzleSolved(const std::string& puzzle) {
+    auto& app = vantor::Vantor::instance();
+    return app.Puzzles && app.Puzzles->isPuzzleSolved(puzzle);
 }
 
 void setFlag(const std::string& name, const nlohmann::json& value) {

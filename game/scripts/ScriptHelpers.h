@@ -19,6 +19,8 @@ namespace lidomere {
 void setFlag(const std::string& name, const nlohmann::json& value = true);
 void clearFlag(const std::string& name);
 [[nodiscard]] std::optional<nlohmann::json> flagValue(const std::string& name);
+// Whether the puzzle is solved (false without a puzzle registry).
+[[nodiscard]] bool puzzleSolved(const std::string& puzzle);
 
 void speak(const std::string& text);
 // Speaks `text` `delaySeconds` of scene time from now, or, when a chapter title card is showing

@@ -10,7 +10,6 @@
 #include "game/scripts/ScriptHelpers.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/game/Inventory.h"
-#include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Object.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
@@ -140,10 +139,7 @@ private:
     // The buttons light and count only while the machine is waiting for an answer.
     [[nodiscard]] static bool answering() { return !flagIsSet(kActiveFlag) && !solved(); }
 
-    [[nodiscard]] static bool solved() {
-        auto* puzzles = vantor::Vantor::instance().Puzzles.get();
-        return puzzles && puzzles->isPuzzleSolved(kPuzzle);
-    }
+    [[nodiscard]] static bool solved() { return puzzleSolved(kPuzzle); }
 
     [[nodiscard]] static bool cubeCollected() {
         auto* inventory = vantor::Vantor::instance().Inventory.get();

@@ -10,7 +10,6 @@
 #include "game/scripts/ScriptHelpers.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/game/Inventory.h"
-#include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
 
@@ -37,10 +36,7 @@ std::optional<int> lockerNumber(const std::string& hotspotId) {
     return std::stoi(digits);
 }
 
-bool puzzleSolved() {
-    auto& puzzles = vantor::Vantor::instance().Puzzles;
-    return puzzles && puzzles->isPuzzleSolved(kPuzzle);
-}
+bool lockersSolved() { return puzzleSolved(kPuzzle); }
 
 bool torchCollected() {
     auto& inventory = vantor::Vantor::instance().Inventory;
@@ -52,7 +48,7 @@ public:
     void onLoad() override {
         scene->hideObjects("torch");
         scene->hideObjects(lockerId(kEndLocker));
-        if (!puzzleSolved()) return;
+        if (!lockersSolved()) return;
         for (int number : kOrder) scene->hideObjects(lockerId(number));
         if (!torchCollected()) scene->showObjects("torch");
         scene->showObjects(lockerId(kEndLocker));
@@ -65,7 +61,7 @@ public:
             if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem("torch");
             return;
         }
-        if (hotspotId.find("locker") == std::string::npos || puzzleSolved()) return;
+        if (hotspotId.find("locker") == std::string::npos || lockersSolved()) return;
         const auto number = lockerNumber(hotspotId);
         if (!number || _closed.contains(*number)) return;
         _entered.push_back(*number);

@@ -8,7 +8,6 @@
 #include "game/scripts/ScriptHelpers.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/game/Inventory.h"
-#include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
 
@@ -22,7 +21,7 @@ public:
         scene->hideObjects("hatch");
         scene->hideObjects("key");
         auto& app = vantor::Vantor::instance();
-        if (!app.Puzzles || !app.Puzzles->isPuzzleSolved(kChangingRoomPuzzle)) return;
+        if (!puzzleSolved(kChangingRoomPuzzle)) return;
         scene->showObjects("hatch");
         if (!app.Inventory || !app.Inventory->hasItemBeenCollected("cageKey")) scene->showObjects("key");
     }
