@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
         std::cerr << "lidomere: " << error << "\n";
         return 1;
     }
+    vantor::Vantor::cloudHostOverride = line->cloudHost;
     vantor::Vantor::configure(line->fps);
     if (!line->testcard) vantor::Vantor::instance().postInit();
     // While the game draws nothing of its own yet, the test card shows that the display works.

@@ -21,6 +21,7 @@ struct Texture {
     std::string source;                 // file it came from, for messages
     std::vector<std::uint8_t> pending;  // premultiplied RGBA rows, top row first
     unsigned generation = 0;            // the GL context it lives in
+    std::uint64_t countedBytes = 0;     // GPU memory it is counted with (textureBytesInUse)
 
     // Uploads pending pixels into a GL texture; false when there is no GL context or no pixels.
     bool ensureUploaded();
@@ -38,6 +39,10 @@ void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount);
 // The same through the cache, keyed by path.
 [[nodiscard]] std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density);
 void purgeTextureCache();
+// Counts the texture's GPU memory (RGBA8) towards textureBytesInUse, once.
+void countTextureBytes(Texture& texture);
+// GPU memory held by the textures that exist.
+[[nodiscard]] std::uint64_t textureBytesInUse();
 void clearTextureCache();
 
 [[nodiscard]] std::shared_ptr<Texture> textureFromPixels(int width, int height,

@@ -29,6 +29,8 @@ std::string CommandLine::usage() {
            "                               save a PNG of the screen after N frames\n"
            "  --testcard                   show the display test card instead of the game\n"
            "  --autoplay FILE              play the script FILE, then quit (status 1 if a check fails)\n"
+           "  --cloud-host URL             the cloud service to use (https://HOST[:PORT], or\n"
+           "                               http://127.0.0.1:PORT for one on this machine)\n"
            "  --help                       show this help\n";
 }
 
@@ -95,6 +97,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (arg == "--autoplay") {
             if (!value(line.autoplayFile) || line.autoplayFile.empty())
                 return fail("--autoplay needs a script file");
+        } else if (arg == "--cloud-host") {
+            if (!value(text) || text.empty()) return fail("--cloud-host needs a URL");
+            line.cloudHost = text;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg.starts_with("-")) {

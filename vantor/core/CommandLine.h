@@ -27,6 +27,8 @@ public:
     bool testcard = false;
     // A script of player actions and checks to play instead of waiting for a player.
     std::string autoplayFile;
+    // The cloud service's host for this run, over the game's setting.
+    std::optional<std::string> cloudHost;
     bool help = false;
 
     // Parses the arguments after the program name. On a mistake returns nothing and fills
