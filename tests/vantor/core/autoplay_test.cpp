@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen or popup after expect, got the end of the line"},
+                               "chapter, card, frontend, screen, popup or photos after expect, got the end of the line"},
         BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""}));
 
 TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
