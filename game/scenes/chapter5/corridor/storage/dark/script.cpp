@@ -11,6 +11,8 @@
 #include "game/scripts/ScriptHelpers.h"
 #include "platform/core/Random.h"
 #include "vantor/core/EventBus.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/content/Object.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
@@ -96,8 +98,10 @@ private:
     void _lightCurrentStar() {
         if (scene == nullptr || scene->isDestroyed() || _index < 1) return;
         _setLight(_index, 1);
-        // The capture follows at once: the scene's picture must already hold the light.
+        // The capture follows at once, before the next frame redraws anything: the scene's
+        // picture and the layer it lies in must already hold the light.
         scene->invalidate();
+        if (auto& manager = vantor::Vantor::instance().SceneManager) manager->invalidate();
     }
 
     void _setLight(int star, float alpha) {
