@@ -290,7 +290,7 @@ TEST_F(AutoplayGameTest, TakesPhotosWithTheSpaceKeyAndTheHudsCameraButton) {
                              "dump state.json\n"
                              "expect photos 3\n");
     ASSERT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("test.play:12: expected 3 photos, got 2 photos"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("test.play:13: expected 3 photos, got 2 photos"), std::string::npos) << run.output;
     const Json state = readJson(dir + "/state.json");
     ASSERT_TRUE(state.is_object()) << run.output;
     const Json& photos = state["camera"]["photos"];
