@@ -228,8 +228,9 @@ std::optional<std::string> Vantor::cloudBaseUrl(const std::string& host) {
 std::optional<std::string> Vantor::cloudBase() const {
     if (cloudHostOverride) return cloudBaseUrl(*cloudHostOverride);
     if (const char* env = std::getenv("LIDOMERE_CLOUD_HOST"); env && *env) return cloudBaseUrl(env);
-    if (Game)
-        if (auto it = Game->find("cloudHost"); it != Game->end() && it->is_string())
+    const auto game = Game ? Game : readDataObject("game/data/game.json");
+    if (game)
+        if (auto it = game->find("cloudHost"); it != game->end() && it->is_string())
             return cloudBaseUrl(it->get<std::string>());
     return std::nullopt;
 }
@@ -241,7 +242,10 @@ void Vantor::postInit() {
         return;
     }
     vantor::Cursor::setSplashActiveQuery([] { return tumbler::Tumbler && tumbler::Tumbler->isActive(); });
-    tumbler::load().build(std::nullopt, [this](const tumbler::Event& event) {
+    auto& splash = tumbler::load();
+    // The splash runs before the game's data is read; its puzzle list comes from the same host.
+    if (auto base = cloudBase()) splash.setDefaultPuzzleURL(*base + "/tumbler/puzzles.json");
+    splash.build(std::nullopt, [this](const tumbler::Event& event) {
         if (event.type != "hide" || event.phase != "did") return;
         _busyIndicatorEnabled = true;
         startGame();
