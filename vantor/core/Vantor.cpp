@@ -228,7 +228,8 @@ std::optional<std::string> Vantor::cloudBaseUrl(const std::string& host) {
 std::optional<std::string> Vantor::cloudBase() const {
     if (cloudHostOverride) return cloudBaseUrl(*cloudHostOverride);
     if (const char* env = std::getenv("LIDOMERE_CLOUD_HOST"); env && *env) return cloudBaseUrl(env);
-    const auto game = Game ? Game : readDataObject("game/data/game.json");
+    // Before the game starts (the splash) the file has not been read yet.
+    const auto game = _started ? Game : readDataObject("game/data/game.json");
     if (game)
         if (auto it = game->find("cloudHost"); it != game->end() && it->is_string())
             return cloudBaseUrl(it->get<std::string>());
