@@ -10,8 +10,13 @@
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none | photos N), until SECONDS CHECK, screenshot FILE, dump FILE,
-// include FILE.
+// screen NAME | popup NAME|none | photos N | notes PHOTO N | album open|closed|page N | prints N),
+// photo SLOT BUTTON, print N BUTTON, until SECONDS CHECK, screenshot FILE, dump FILE, include FILE.
+// "photo" clicks a button of the album page's slot (1 is the top left; the pointer rests on the
+// photo first so its buttons show), "print" one of the N-th print popped out over the scene:
+// delete, edit, popout, clear, editor-close, editor-clear, popout-close. A stroke of the notes
+// editor is raw pointer commands: press, move, ..., release. "notes" counts the notes images of
+// the camera's photo PHOTO (1 the oldest), once those being written have landed.
 // "until" plays frame after frame until the check (anything after expect) holds, failing once
 // SECONDS of game time have gone by without it: for what takes a varying time, such as text
 // typed at a random pace, so a script never depends on the seed's luck.
@@ -114,6 +119,7 @@ private:
     bool _key(const Command& command, const std::string& name);
 
     bool _tap(const Command& command, const std::string& id);
+    bool _photoButton(const Command& command, int number, const std::string& id);
     bool _tapHudButton(const Command& command, const std::string& key, HudButton& button);
     bool _select(const Command& command, const std::string& itemId);
     bool _drag(const Command& command, const std::string& itemId, const std::string& hotspotId);
