@@ -238,6 +238,19 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         if (!y) return fail("a number for Y", quote(w[1]));
         command.x = static_cast<float>(*x);
         command.y = static_cast<float>(*y);
+    } else if (name == "print" && w.size() >= 2 && (w[1] == "move" || w[1] == "turn" || w[1] == "resize")) {
+        const std::size_t values = w[1] == "move" ? 2 : 1;
+        if (!count(2 + values, w[1] == "move" ? "a print, move, DX and DY" : "a print, " + w[1] + " and a number"))
+            return std::nullopt;
+        auto number = parseNumber(w[0]);
+        if (!number || *number < 1 || std::floor(*number) != *number)
+            return fail("a whole number from 1 for the print", quote(w[0]));
+        command.number = *number;
+        auto a = parseNumber(w[2]);
+        auto b = values == 2 ? parseNumber(w[3]) : std::optional<double>(0);
+        if (!a || !b) return fail("numbers after " + w[1], gotWords(2));
+        command.x = static_cast<float>(*a);
+        command.y = static_cast<float>(*b);
     } else if (name == "photo" || name == "print") {
         if (!count(2, "a number and a button id")) return std::nullopt;
         auto number = parseNumber(w[0]);
@@ -490,6 +503,8 @@ bool Autoplay::_execute(const Command& c) {
         return _frames(c, static_cast<std::uint64_t>(std::llround(c.number * platform::Runtime::fps())));
     if (c.name == "frames") return _frames(c, static_cast<std::uint64_t>(c.number));
     if (c.name == "tap") return _tap(c, w[0]);
+    if (c.name == "print" && (w[1] == "move" || w[1] == "turn" || w[1] == "resize"))
+        return _handlePrint(c, static_cast<int>(c.number), w[1]);
     if (c.name == "photo" || c.name == "print") return _photoButton(c, static_cast<int>(c.number), w[1]);
     if (c.name == "tapat") return _click(c, c.x, c.y, 1);
     if (c.name == "move" || c.name == "press" || c.name == "release") {
@@ -639,6 +654,58 @@ bool Autoplay::_photoButton(const Command& c, int number, const std::string& id)
         return _fail(c, "photo button " + quote(id) + " shown on " + c.name + " " + std::to_string(number), "it hidden");
     const platform::Point at = centredCentreOf(*button->group());
     return _click(c, at.x, at.y, 2);
+}
+
+bool Autoplay::_handlePrint(const Command& c, int number, const std::string& how) {
+    auto& app = Vantor::instance();
+    PhotoAlbum* album = app.PhotoAlbum.get();
+    if (!album || number > static_cast<int>(album->prints().size()))
+        return _fail(c, "print " + std::to_string(number) + " over the scene",
+                     std::to_string(album ? album->prints().size() : 0) + " prints");
+    Photo* print = album->prints()[static_cast<std::size_t>(number - 1)].get();
+    const platform::Point centre{print->group()->x, print->group()->y};
+    platform::Point from = centre, to = centre;
+    if (how == "move") {
+        to = {centre.x + c.x, centre.y + c.y};
+    } else {
+        // Its buttons show while the pointer is over it.
+        _pointer(centre.x, centre.y, false);
+        if (!_frames(c, 3)) return false;
+        PhotoButton* button = print->button(how == "turn" ? "rotate" : "scale");
+        if (!button || !button->isVisible())
+            return _fail(c, "the print's " + std::string(how == "turn" ? "rotate" : "scale") + " button", "it hidden");
+        from = centredCentreOf(*button->group());
+        const float dx = from.x - centre.x, dy = from.y - centre.y;
+        if (how == "turn") {
+            const double a = c.x * 3.14159265358979323846 / 180;
+            to = {centre.x + static_cast<float>(dx * std::cos(a) - dy * std::sin(a)),
+                  centre.y + static_cast<float>(dx * std::sin(a) + dy * std::cos(a))};
+        } else {
+            const float length = std::hypot(dx, dy);
+            const float grow = length > 0 ? (length + c.x) / length : 1;
+            to = {centre.x + dx * grow, centre.y + dy * grow};
+        }
+    }
+    _pointer(from.x, from.y, false);
+    if (!_frames(c, 2)) return false;
+    _pointer(from.x, from.y, true);
+    if (!_frames(c, 1)) return false;
+    // In steps, as a hand would: a turn sweeps round the centre rather than cutting across it.
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        const float t = static_cast<float>(i) / kSteps;
+        platform::Point at{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        if (how == "turn") {
+            const double a = c.x * t * 3.14159265358979323846 / 180;
+            const float dx = from.x - centre.x, dy = from.y - centre.y;
+            at = {centre.x + static_cast<float>(dx * std::cos(a) - dy * std::sin(a)),
+                  centre.y + static_cast<float>(dx * std::sin(a) + dy * std::cos(a))};
+        }
+        _pointer(at.x, at.y, true);
+        if (!_frames(c, 1)) return false;
+    }
+    _pointer(to.x, to.y, false);
+    return _frames(c, 2);
 }
 
 bool Autoplay::_tapHudButton(const Command& c, const std::string& key, HudButton& button) {

@@ -11,10 +11,13 @@
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
 // screen NAME | popup NAME|none | photos N | notes PHOTO N | album open|closed|page N | prints N),
-// photo SLOT BUTTON, print N BUTTON, until SECONDS CHECK, screenshot FILE, dump FILE, include FILE.
+// photo SLOT BUTTON, print N BUTTON, print N move DX DY | turn DEGREES | resize UNITS,
+// until SECONDS CHECK, screenshot FILE, dump FILE, include FILE.
 // "photo" clicks a button of the album page's slot (1 is the top left; the pointer rests on the
 // photo first so its buttons show), "print" one of the N-th print popped out over the scene:
-// delete, edit, popout, clear, editor-close, editor-clear, popout-close. A stroke of the notes
+// delete, edit, popout, clear, editor-close, editor-clear, popout-close. "print N move" drags the
+// print by its middle, "turn" drags its rotate button round its centre (degrees clockwise),
+// "resize" drags its scale button away from the centre by UNITS (towards it when negative). A stroke of the notes
 // editor is raw pointer commands: press, move, ..., release. "notes" counts the notes images of
 // the camera's photo PHOTO (1 the oldest), once those being written have landed.
 // "until" plays frame after frame until the check (anything after expect) holds, failing once
@@ -119,6 +122,7 @@ private:
     bool _key(const Command& command, const std::string& name);
 
     bool _tap(const Command& command, const std::string& id);
+    bool _handlePrint(const Command& command, int number, const std::string& how);
     bool _photoButton(const Command& command, int number, const std::string& id);
     bool _tapHudButton(const Command& command, const std::string& key, HudButton& button);
     bool _select(const Command& command, const std::string& itemId);

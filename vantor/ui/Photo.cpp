@@ -411,6 +411,12 @@ void Photo::closeEditor() {
 void Photo::grab(float x, float y) {
     if (_grabbed || !_group->parent()) return;
     _grabbed = true;
+    // Measured from the cursor's point, as the moves that follow are: the pointer's own point
+    // differs from it by the cursor's offset, and the print would jump by that much.
+    if (const auto cursor = _cursor()) {
+        x = cursor->x;
+        y = cursor->y;
+    }
     const platform::Point p = _group->parent()->contentToLocal(x, y);
     const float dx = p.x - _group->x, dy = p.y - _group->y;
     PhotoButton* rotate = button("rotate");
