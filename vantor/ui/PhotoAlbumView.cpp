@@ -64,10 +64,15 @@ void PhotoAlbumView::refresh() {
     const int perPage = photosPerPage();
     _pageCount = std::max(1, (photos + perPage - 1) / perPage);
     _page = std::clamp(_page, 1, _pageCount);
-    _fill();
+    // A closed album loads no pictures: every photo taken would decode a page of them.
+    if (_open)
+        _fill();
+    else
+        _stale = true;
 }
 
 void PhotoAlbumView::_fill() {
+    _stale = false;
     auto& app = Vantor::instance();
     const long long photos = app.Camera ? app.Camera->countPhotos() : 0;
     const int perPage = photosPerPage();
@@ -96,8 +101,8 @@ void PhotoAlbumView::_animate(float y, float alpha) {
 void PhotoAlbumView::open() {
     auto& app = Vantor::instance();
     if (_open || !app.Camera || app.Camera->countPhotos() == 0) return;
-    refresh();
     _open = true;
+    refresh();
     _animate(_openY, 1);
     toFront();
 }

@@ -59,6 +59,7 @@ private:
     int _page = 1, _pageCount = 1;
     float _openY = 0, _closedY = 0;
     bool _open = false;
+    bool _stale = true;  // the slots show an older state of the album (it was closed)
     platform::TweenId _tween = 0;
     bool _destroyed = false;
 };
