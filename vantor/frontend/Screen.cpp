@@ -112,9 +112,12 @@ void Screen::update(int dt) {
     for (std::size_t i = 0; i < _widgets.size(); ++i) _widgets[i]->update(dt);
 
     auto& app = Vantor::instance();
+    // The pointer where it is this frame; the menu's cursor follows it only in its own update,
+    // after this one, so it still stands where the pointer was.
+    std::optional<platform::Point> at;
+    if (app.Mouse) at = app.Mouse->getPosition();
     Cursor* cursor = app.Frontend ? app.Frontend->getCursor() : nullptr;
-    std::optional<platform::Point> at = cursor ? cursor->getPosition() : std::nullopt;
-    if (!at && app.Mouse) at = app.Mouse->getPosition();
+    if (!at && cursor) at = cursor->getPosition();
     Widget* widget = at ? getWidgetAt(at->x, at->y) : nullptr;
     const bool mobile = onPhoneOrTablet();
     if (widget) {
@@ -146,9 +149,16 @@ bool Screen::_input(const Event& event) {
     if (event.phase != "buttonStateChange" || event.text("button") != Mouse::Button::Primary) return false;
     const std::string state = event.text("state");
     const platform::Point at = app.Mouse ? app.Mouse->getPosition() : platform::Point{};
-    if (onPhoneOrTablet() && !_primary &&
-        (state == Mouse::ButtonState::JustPressed || state == Mouse::ButtonState::Pressed))
+    // A press belongs to the widget under the pointer now: the pointer may have jumped there in
+    // this very frame (a tap, a touchpad click), after the last update picked what it hovered.
+    if (state == Mouse::ButtonState::JustPressed ||
+        (onPhoneOrTablet() && !_primary && state == Mouse::ButtonState::Pressed)) {
         _primary = getWidgetAt(at.x, at.y);
+        if (!onPhoneOrTablet()) {
+            if (_focus && _focus != _primary) _focus->unhighlight();
+            _focus = _primary;
+        }
+    }
     Widget* widget = _primary;
     if (!widget) return false;
     if (state == Mouse::ButtonState::JustPressed ||
