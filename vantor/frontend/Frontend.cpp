@@ -237,9 +237,10 @@ void Frontend::update(int dt) {
     Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
     if (scene != _blurredScene) _blurScene();
     if (auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(_layer)) snapshot->invalidate();
-    if (Screen* screen = front()) screen->update(dt);
-    if (_destroyed) return;
+    // The cursor follows the pointer first, so the screen finds its widgets where the pointer
+    // is this frame: a click that comes with the pointer's jump onto a button must press it.
     if (_cursor) _cursor->update(dt);
+    if (Screen* screen = front()) screen->update(dt);
 }
 
 bool Frontend::_hud(const Event& event) {

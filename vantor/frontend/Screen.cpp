@@ -112,12 +112,9 @@ void Screen::update(int dt) {
     for (std::size_t i = 0; i < _widgets.size(); ++i) _widgets[i]->update(dt);
 
     auto& app = Vantor::instance();
-    // The pointer where it is this frame; the menu's cursor follows it only in its own update,
-    // after this one, so it still stands where the pointer was.
-    std::optional<platform::Point> at;
-    if (app.Mouse) at = app.Mouse->getPosition();
     Cursor* cursor = app.Frontend ? app.Frontend->getCursor() : nullptr;
-    if (!at && cursor) at = cursor->getPosition();
+    std::optional<platform::Point> at = cursor ? cursor->getPosition() : std::nullopt;
+    if (!at && app.Mouse) at = app.Mouse->getPosition();
     Widget* widget = at ? getWidgetAt(at->x, at->y) : nullptr;
     const bool mobile = onPhoneOrTablet();
     if (widget) {
