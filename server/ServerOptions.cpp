@@ -37,6 +37,8 @@ std::string ServerOptions::usage() {
            "  --threads N                  request threads and database connections (default 16)\n"
            "  --cert FILE --key FILE       serve HTTPS with this certificate chain and private key\n"
            "  --trust-forwarded-for        take client addresses from X-Forwarded-For (behind a proxy)\n"
+           "  --sqlite-sync full|normal    sync every commit (full, default) or survive only a crash of\n"
+           "                               the service, not of the machine (normal)\n"
            "  --verbose                    log every request (method, path, status; never a body)\n"
            "  --help                       show this help\n";
 }
@@ -83,6 +85,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             if (!value(options.keyFile) || options.keyFile.empty()) return fail("--key needs a file");
         } else if (arg == "--trust-forwarded-for") {
             options.trustForwardedFor = true;
+        } else if (arg == "--sqlite-sync") {
+            if (!value(text) || (text != "full" && text != "normal")) return fail("--sqlite-sync needs full or normal");
+            options.sqliteSyncEveryCommit = text == "full";
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {

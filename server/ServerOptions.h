@@ -26,6 +26,9 @@ struct ServerOptions {
     // X-Forwarded-For entry instead (only when the proxy sets that header itself).
     bool trustForwardedFor = false;
     bool verbose = false;
+    // SQLite: sync each commit to disk (the default), or leave it to the system ("--sqlite-sync
+    // normal": survives the service being killed, not a power cut).
+    bool sqliteSyncEveryCommit = true;
     bool help = false;
 
     // Parses the arguments after the program name; on a mistake returns nothing and fills

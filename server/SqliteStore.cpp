@@ -64,7 +64,7 @@ int indexOf(Kind kind) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& file, int connections) : _file(file) {
+SqliteStore::SqliteStore(const std::string& file, int connections, bool syncEveryCommit) : _file(file) {
     if (file.empty()) throw StoreError("the SQLite database needs a file name (sqlite:FILE)");
     for (int n = 0; n < std::max(1, connections); ++n) {
         auto connection = std::make_unique<Connection>();
@@ -84,8 +84,9 @@ SqliteStore::SqliteStore(const std::string& file, int connections) : _file(file)
                     ("CREATE INDEX IF NOT EXISTS " + table + "_created ON " + table + " (created)").c_str());
             }
         }
-        // An acknowledged upload must survive a crash of the machine, not just of the process.
-        connection->exec("PRAGMA synchronous=FULL");
+        // FULL: an acknowledged upload survives a crash of the machine; NORMAL (WAL) only one of
+        // the process, without a sync per commit.
+        connection->exec(syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         for (Kind kind : {Kind::Save, Kind::Report}) {
             const std::string table = tableOf(kind);
             const int i = indexOf(kind);
@@ -102,15 +103,74 @@ SqliteStore::SqliteStore(const std::string& file, int connections) : _file(file)
 
 SqliteStore::~SqliteStore() = default;
 
+struct SqliteStore::PendingInsert {
+    Kind kind;
+    const std::string& id;
+    const std::string& body;
+    std::int64_t now;
+    bool done = false;
+    bool inserted = false;
+    std::string error;
+};
+
 bool SqliteStore::insert(Kind kind, const std::string& id, const std::string& body, std::int64_t now) {
-    auto connection = _pool.borrow();
-    sqlite3_stmt* statement = connection->insert[indexOf(kind)];
-    Reset reset{statement};
-    sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-    sqlite3_bind_text(statement, 2, body.data(), static_cast<int>(body.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(statement, 3, now);
-    if (sqlite3_step(statement) != SQLITE_DONE) connection->fail("SQLite cannot store");
-    return sqlite3_changes(connection->db) == 1;
+    PendingInsert pending{kind, id, body, now};
+    std::unique_lock lock(_queueMutex);
+    _queue.push_back(&pending);
+    while (!pending.done) {
+        if (_writing) {
+            _committed.wait(lock);
+            continue;
+        }
+        _writing = true;
+        while (!_queue.empty()) {
+            std::vector<PendingInsert*> batch;
+            batch.swap(_queue);
+            lock.unlock();
+            _commit(batch);
+            lock.lock();
+            _committed.notify_all();
+        }
+        _writing = false;
+        _committed.notify_all();
+    }
+    if (!pending.error.empty()) throw StoreError(pending.error);
+    return pending.inserted;
+}
+
+void SqliteStore::_commit(const std::vector<PendingInsert*>& batch) {
+    auto fail = [&](const std::string& error) {
+        for (auto* pending : batch) {
+            pending->inserted = false;
+            pending->error = error;
+            pending->done = true;
+        }
+    };
+    try {
+        auto connection = _pool.borrow();
+        connection->exec("BEGIN IMMEDIATE");
+        for (auto* pending : batch) {
+            sqlite3_stmt* statement = connection->insert[indexOf(pending->kind)];
+            Reset reset{statement};
+            sqlite3_bind_text(statement, 1, pending->id.data(), static_cast<int>(pending->id.size()), SQLITE_STATIC);
+            sqlite3_bind_text(statement, 2, pending->body.data(), static_cast<int>(pending->body.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int64(statement, 3, pending->now);
+            if (sqlite3_step(statement) == SQLITE_DONE)
+                pending->inserted = sqlite3_changes(connection->db) == 1;
+            else
+                pending->error = std::string("SQLite cannot store: ") + sqlite3_errmsg(connection->db);
+        }
+        try {
+            connection->exec("COMMIT");
+        } catch (const StoreError& e) {
+            (void)sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        for (auto* pending : batch) pending->done = true;
+    } catch (const StoreError& e) {
+        fail(e.what());
+    }
 }
 
 std::optional<std::string> SqliteStore::find(Kind kind, const std::string& id, std::int64_t notBefore) {

@@ -36,8 +36,11 @@ public:
 };
 
 // Opens the store a database setting names: "sqlite:FILE" or a "postgresql://" (or
-// "postgres://") connection URL. `connections` is the size of the connection pool. Throws
-// StoreError with a message for the operator.
-[[nodiscard]] std::unique_ptr<Store> openStore(const std::string& database, int connections);
+// "postgres://") connection URL. `connections` is the size of the connection pool. SQLite
+// syncs every commit to disk unless `syncEveryCommit` is false, when a commit survives the
+// process being killed but not the machine losing power. Throws StoreError with a message for
+// the operator.
+[[nodiscard]] std::unique_ptr<Store> openStore(const std::string& database, int connections,
+                                               bool syncEveryCommit = true);
 
 }  // namespace lidomere::cloud

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<CloudServer> server;
     try {
-        auto store = openStore(options->database, options->threads);
+        auto store = openStore(options->database, options->threads, options->sqliteSyncEveryCommit);
         const std::string described = store->describe();
         server = std::make_unique<CloudServer>(*options, std::move(store), logLine);
         if (server->bind() < 0) {
