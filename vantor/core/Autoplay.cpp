@@ -677,13 +677,23 @@ bool Autoplay::_widget(const Command& c, const std::string& id, const std::strin
         if (!wanted) return _fail(c, "a number for the slider", quote(value));
         // The slider maps the pointer's x linearly: invert it from two points.
         const double perUnit = slider->valueAt(1) - slider->valueAt(0);
-        const auto x = static_cast<float>((*wanted - slider->valueAt(0)) / perUnit);
+        // Held where the slider is: the ends of the range lie a little beyond what can be hit,
+        // so a value there is set as near as a click inside can come.
+        constexpr double kEdge = 3;
+        const double unclamped = (*wanted - slider->valueAt(0)) / perUnit;
+        const platform::Bounds box = slider->getVisual()->contentBounds();
+        const float halfWidth = box.width() / 2;
+        auto inside = [&](double x) {
+            return static_cast<float>(std::clamp(x, centre.x - halfWidth + kEdge, centre.x + halfWidth - kEdge));
+        };
+        const float x = inside(unclamped);
+        const bool atAnEnd = x != static_cast<float>(unclamped);
         if (!click(x, centre.y)) return false;
         // The point a slider reads may sit a little off the pointer (the menu cursor's tip):
         // one more click corrects by what the first one missed.
-        if (const double missed = slider->getValue() - *wanted; std::abs(missed) > 0.001)
-            if (!click(static_cast<float>(x - missed / perUnit), centre.y)) return false;
-        if (std::abs(slider->getValue() - *wanted) > 0.01)
+        if (const double missed = slider->getValue() - *wanted; !atAnEnd && std::abs(missed) > 0.001)
+            if (!click(inside(x - missed / perUnit), centre.y)) return false;
+        if (!atAnEnd && std::abs(slider->getValue() - *wanted) > 0.01)
             return _fail(c, "slider " + quote(id) + " at " + value, formatNumber(slider->getValue()));
         return true;
     }
