@@ -122,6 +122,9 @@ SceneManager::SceneManager() {
         _snapshot = _sceneLayer;
     } else {
         auto snapshot = platform::SnapshotNode::create(Vantor::snapshotWidth, Vantor::snapshotHeight);
+        // It only gathers the scenes (each its own snapshot), so it costs a pass of its own only
+        // while an effect is on it.
+        snapshot->drawsThroughWhenPlain = true;
         _sceneLayer = snapshot->group();
         _snapshot = snapshot;
     }
@@ -318,7 +321,6 @@ void SceneManager::update(int dt) {
     if (_cursor && _cursor->getState() != "pencil") _cursor->setState(_primary ? "highlight" : "default");
     if (_cursor) _cursor->update(dt);
     if (_hud) _hud->update(dt);
-    invalidate();
 }
 
 bool SceneManager::_input(const Event& event) {
