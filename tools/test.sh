@@ -10,8 +10,10 @@ ctest --preset release
 echo "release tests done in $(( $(date +%s) - start )) s"
 if [ "${LIDOMERE_SKIP_ASAN:-0}" != 1 ]; then
   start=$(date +%s)
-  cmake --preset asan >/dev/null
-  cmake --build --preset asan
-  ctest --preset asan
+  # Framework, platform and the whole-game walkthrough under ASan+UBSan, drawing on the
+  # release build's resources; the content tests have run above.
+  cmake --preset sanitize >/dev/null
+  cmake --build --preset sanitize
+  ctest --preset sanitize
   echo "sanitizer tests done in $(( $(date +%s) - start )) s"
 fi

@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -346,24 +349,47 @@ void Audio::poll() {
     }
 }
 
+namespace {
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library prints lines of its own for each step of a device it cannot open (nine on a
+// machine without a sound card) before SDL hands us the reason, which we print once. SDL loads
+// the library by name at run time, so it is loaded here the same way and told to keep quiet;
+// it stays loaded, as SDL's own handle to it is the same one.
+void silenceAlsa() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && std::string_view(driver) == "dummy") return;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaMessage);
+}
+
+}  // namespace
+
 namespace detail {
 
 bool audioInit(std::string* error) {
     auto& s = state();
     if (s.open) return true;
+    silenceAlsa();
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return fail(std::string("no audio device: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
     // Missing decoders only cost those formats; WAV always works.
     const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
     const int got = Mix_Init(wanted);
     if ((got & wanted) != wanted)
         log(std::string("Audio error: some music decoders are missing: ") + Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::string why = std::string("cannot open the audio device: ") + Mix_GetError();
+        std::string why = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);

@@ -134,6 +134,11 @@ void removeTemporaryDir() {
     s.temporaryDir.clear();
 }
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 // A failed start leaves nothing behind, not even the temporary folder.
 void fail(std::string* error, const std::string& message) {
     if (error) *error = message;
@@ -239,11 +244,25 @@ bool Runtime::init(const Options& options, std::string* error) {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // Left to itself SDL tries every video driver in turn: those that cannot work print lines
+    // of their own (Wayland's library complains about XDG_RUNTIME_DIR) before we can say
+    // anything. So the environment's display picks the driver, unless SDL_VIDEODRIVER does.
+    const std::string x11Display = environment("DISPLAY");
+    if (!s.options.headless && environment("SDL_VIDEODRIVER").empty()) {
+        if (x11Display.empty() && environment("WAYLAND_DISPLAY").empty()) {
+            fail(error,
+                 "No display available: neither DISPLAY nor WAYLAND_DISPLAY is set. Run with --headless "
+                 "to render offscreen.");
+            return false;
+        }
+        if (environment("WAYLAND_DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::string why = SDL_GetError();
-        fail(error, s.options.headless
-                        ? "Could not start the offscreen video driver: " + why
-                        : "No display available: " + why + ". Run with --headless to render offscreen.");
+        const std::string which = x11Display.empty() ? std::string() : " on the X display \"" + x11Display + "\"";
+        fail(error, s.options.headless ? "Could not start the offscreen video driver: " + why
+                                       : "No display available" + which + " (" + why +
+                                             "). Run with --headless to render offscreen.");
         SDL_Quit();
         return false;
     }
@@ -298,7 +317,8 @@ bool Runtime::init(const Options& options, std::string* error) {
         std::string audioError;
         s.audioOpen = detail::audioInit(&audioError);
         if (!s.audioOpen)
-            log("Audio error: " + (audioError.empty() ? std::string("no audio device") : audioError));
+            log("Audio error: no sound device could be opened, so the game plays without sound (" +
+                (audioError.empty() ? std::string("no audio device") : audioError) + ")");
     }
     s.counterStart = SDL_GetPerformanceCounter();
     s.initialised = true;

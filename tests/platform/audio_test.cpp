@@ -306,3 +306,30 @@ TEST_F(AudioTest, WithoutADeviceEverythingAnswersAndEndsAtTheNextPoll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A machine without a sound card: ALSA pointed at a card that does not exist. Its library
+// would print its own lines; what the player reads is the one reason we return.
+TEST_F(AudioTest, NoSoundDeviceGivesOneReasonAndNoLibraryLines) {
+    platform::detail::audioShutdown();
+    const std::string config = platform::Storage::directory(Directory::Temporary) + "/no-card.conf";
+    std::ofstream(config) << "pcm.!default { type hw card \"nosuchcard\" }\n";
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    std::string error;
+    testsupport::ConsoleCapture console;
+    const bool opened = platform::detail::audioInit(&error);
+    const std::string printed = console.finish();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("ALSA_CONFIG_PATH");
+
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(Audio::hasDevice());
+    EXPECT_EQ(printed, "");
+    EXPECT_NE(error.find("ALSA"), std::string::npos) << error;
+    std::string reopened;
+    ASSERT_TRUE(platform::detail::audioInit(&reopened)) << reopened;
+}
+
+}  // namespace

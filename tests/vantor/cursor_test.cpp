@@ -268,7 +268,12 @@ TEST_F(CursorTest, DrawnOnlyWhereAPointerIsSeenButAlwaysKeepsTheTouchPosition) {
         cursor.show();
 
         mouse().onTouchEvent({.phase = platform::TouchPhase::Began, .x = 100, .y = 50});
-        if (!c.fingerDown) mouse().onTouchEvent({.phase = platform::TouchPhase::Ended, .x = 100, .y = 50});
+        if (!c.fingerDown) {
+            // A tap that is over: its press and release show for one update each first.
+            mouse().onTouchEvent({.phase = platform::TouchPhase::Ended, .x = 100, .y = 50});
+            mouse().update(1);
+            mouse().update(1);
+        }
         mouse().update(1);
         cursor.update(1);
 

@@ -41,8 +41,7 @@ namespace {
 
 const char* const kCommandList =
     "a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, widget, goto, flag, "
-    "give, "
-    "expect, screenshot, dump, include)";
+    "give, expect, until, screenshot, dump, include)";
 const char* const kExpectList =
     "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen or popup after "
     "expect";
@@ -251,6 +250,17 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         if (!jsonOf(json, command.value)) return std::nullopt;
     } else if (name == "screenshot" || name == "dump") {
         if (rest.empty()) return fail("a file after " + name, "the end of the line");
+    } else if (name == "until") {
+        // A check that may take a while to come true, such as a message typed at a random pace.
+        auto [seconds, check] = splitWord(rest);
+        if (seconds.empty()) return fail("a number of seconds after until", "the end of the line");
+        auto limit = parseNumber(seconds);
+        if (!limit || *limit <= 0 || *limit > kLongestUntil)
+            return fail("a number of seconds above 0 and at most " + formatNumber(kLongestUntil), quote(seconds));
+        auto inner = _parseLine("expect " + check, line, expected, got);
+        if (!inner) return std::nullopt;
+        inner->within = *limit;
+        return inner;
     } else if (name == "expect") {
         auto [kind, what] = splitWord(rest);
         command.rest = what;
@@ -473,7 +483,22 @@ bool Autoplay::_execute(const Command& c) {
     }
     if (c.name == "screenshot") return _saveScreenshot(c, c.rest);
     if (c.name == "dump") return _writeDump(c, c.rest);
+    if (c.within > 0) return _until(c);
     return _expect(c);
+}
+
+bool Autoplay::_until(const Command& c) {
+    const auto limit = static_cast<std::uint64_t>(std::ceil(c.within * platform::Runtime::fps()));
+    for (std::uint64_t frame = 0;; ++frame) {
+        if (_expect(c)) {
+            _failure.clear();
+            return true;
+        }
+        if (frame >= limit) break;
+        if (!_frames(c, 1)) return false;
+    }
+    _failure += " after " + formatNumber(c.within) + " s";
+    return false;
 }
 
 Hotspot* Autoplay::_findHotspot(const std::string& id) const {

@@ -10,7 +10,10 @@
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none), screenshot FILE, dump FILE, include FILE.
+// screen NAME | popup NAME|none), until SECONDS CHECK, screenshot FILE, dump FILE, include FILE.
+// "until" plays frame after frame until the check (anything after expect) holds, failing once
+// SECONDS of game time have gone by without it: for what takes a varying time, such as text
+// typed at a random pace, so a script never depends on the seed's luck.
 // "include" plays another script's commands in its place (read before anything is played; a
 // relative name is taken from the including script's folder), so a walkthrough can go on from
 // where another one ends.
@@ -54,6 +57,7 @@ public:
         Json value;                      // the JSON argument of flag and expect flag
         float x = 0, y = 0;              // coordinates of the pointer commands
         double number = 0;               // seconds or frames
+        double within = 0;               // "until": longest wait for the check to hold, seconds
     };
 
     // Longest a tap waits for a running scene change to end before it gives up.
@@ -62,6 +66,8 @@ public:
     static constexpr float kDragStep = 20;
     // The first step of a drag: past the icon's 20-unit threshold, short of its 50-unit limit.
     static constexpr float kDragStart = 30;
+    // Longest an "until" may wait, in seconds of game time.
+    static constexpr double kLongestUntil = 600;
 
     // Reads and checks a whole script before anything is played, so a mistake on the last
     // line costs no play time. Nothing, with the message in `error`, on a mistake.
@@ -87,6 +93,8 @@ private:
 
     bool _execute(const Command& command);
     bool _expect(const Command& command);
+    // Plays frames until the check holds, at most its `within` seconds.
+    bool _until(const Command& command);
     bool _fail(const Command& command, const std::string& expected, const std::string& got);
 
     // Runs n frames of the real loop; false (after failing `command`) when the game quits.

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{
             "# a comment\n\nwait 1\ntpa notice\n",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, expect, screenshot, dump, include), got \"tpa\""},
+            "widget, goto, flag, give, expect, until, screenshot, dump, include), got \"tpa\""},
         BadLine{"wait soon", "1: expected a number of seconds (0 or more), got \"soon\""},
         BadLine{"wait -1", "1: expected a number of seconds (0 or more), got \"-1\""},
         BadLine{"wait", "1: expected a number of seconds after wait, got the end of the line"},
@@ -76,7 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect flag seen yes", "1: expected a JSON value, got \"yes\""},
         BadLine{"expect caption",
                 "1: expected a caption text or none after expect caption, got the end of the line"},
-        BadLine{"expect scene a b", "1: expected the end of the line after a scene name, got \"b\""}));
+        BadLine{"expect scene a b", "1: expected the end of the line after a scene name, got \"b\""},
+        BadLine{"until scene a", "1: expected a number of seconds above 0 and at most 600, got \"scene\""},
+        BadLine{"until 0 scene a", "1: expected a number of seconds above 0 and at most 600, got \"0\""},
+        BadLine{"until 1e308 scene a",
+                "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
+        BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
+                               "chapter, card, frontend, screen or popup after expect, got the end of the line"},
+        BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""}));
 
 TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
     const std::string script =
@@ -264,6 +271,26 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
         EXPECT_TRUE(state.contains(key)) << key;
 }
 
+TEST_F(AutoplayGameTest, UntilPlaysOnUntilTheCheckHoldsAndNoFurther) {
+    const GameRun run = play(dir,
+                             "goto sample/hall\n"
+                             "tap notice\n"
+                             "dump before.json\n"
+                             "until 30 caption none\n"
+                             "dump after.json\n"
+                             "until 30 scene sample/hall\n"
+                             "dump again.json\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Json before = readJson(dir + "/before.json"), after = readJson(dir + "/after.json"),
+               again = readJson(dir + "/again.json");
+    EXPECT_FALSE(before["caption"].is_null());
+    EXPECT_TRUE(after["caption"].is_null());
+    // It waited for the caption, well short of its limit; a check that already holds costs no frame.
+    EXPECT_GT(after["frame"].get<int>(), before["frame"].get<int>());
+    EXPECT_LT(after["frame"].get<int>() - before["frame"].get<int>(), 30 * 60);
+    EXPECT_EQ(again["frame"], after["frame"]);
+}
+
 TEST_F(AutoplayGameTest, ReadsTextsAndLightsOfSceneElements) {
     const GameRun run = play(dir,
                              "goto sample/lockers\n"
@@ -404,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
             "3: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, expect, screenshot, dump, include), got \"jump\""},
+            "widget, goto, flag, give, expect, until, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
                       "3: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{
@@ -445,6 +472,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{"NoElement", "goto sample/hall\nexpect object screen off",
                       "3: expected an element \"screen\" in the current scene, got none in scene "
                       "\"sample/hall\""},
+        // A caption that lasts longer than the wait.
+        FailingScript{"UntilRunsOut", "goto sample/hall\ntap notice\nuntil 0.5 caption none",
+                      "4: expected no caption, got \"The notice says the pool closes at dusk. Outside it is "
+                      "always dusk.\" after 0.5 s"},
         FailingScript{"NotText", "goto sample/lockers\nexpect text button1Lit",
                       "3: expected a text element \"button1Lit\", got an element without text"}),
     [](const ::testing::TestParamInfo<FailingScript>& info) { return info.param.name; });

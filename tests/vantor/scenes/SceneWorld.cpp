@@ -178,6 +178,10 @@ platform::MouseEvent pointer(float x, float y, bool primary, bool secondary = fa
 
 }  // namespace
 
+platform::MouseEvent pointerEvent(float x, float y, bool primary) {
+    return pointer(x, y, primary);
+}
+
 void SceneWorld::moveTo(float x, float y) {
     platform::Input::injectMouse(pointer(x, y, false));
     frames(1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 
@@ -17,6 +18,9 @@ namespace scenetest {
 
 // Writes a solid-colour 24-bit BMP of w by h pixels.
 void writeBmp(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b);
+
+// A mouse event at a point in centred coordinates, for tests that inject their own.
+[[nodiscard]] platform::MouseEvent pointerEvent(float x, float y, bool primary);
 
 // The resource directory with the fixtures, made once per process.
 const std::string& fixtureResources();

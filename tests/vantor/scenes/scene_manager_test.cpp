@@ -508,3 +508,34 @@ TEST_F(PhoneSceneTest, AFingerReleasesTheHotspotItWentDownOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Press and release (or touch start and end, or key down and up) that both arrive before one
+// frame: crisp clicks, touchpad taps and clicks during a slow frame. None may be lost.
+TEST_F(SceneManagerTest, AClickOrKeyTapWithinOneFrameStillActs) {
+    moveTo(-100, 0);
+    platform::Input::injectMouse(scenetest::pointerEvent(-100, 0, true));
+    platform::Input::injectMouse(scenetest::pointerEvent(-100, 0, false));
+    frames(2);
+    ASSERT_EQ(recorded("hotspot", "released").size(), 1u);
+    EXPECT_EQ(current(), kB);
+    frames(kFadeFrames);
+
+    platform::Input::injectKey({"deleteback", true});
+    platform::Input::injectKey({"deleteback", false});
+    frames(3);
+    EXPECT_EQ(current(), kA) << "the back key tapped between two frames";
+}
+
+TEST_F(PhoneSceneTest, ATapWithinOneFrameFollowsTheLink) {
+    frames(2);
+    for (auto phase : {platform::TouchPhase::Began, platform::TouchPhase::Ended})
+        platform::Input::injectTouch(
+            {phase, -100 + platform::Window::contentCentreX(), platform::Window::contentCentreY(), 1});
+    frames(3);
+    EXPECT_EQ(recorded("hotspot", "released").size(), 1u);
+    EXPECT_EQ(current(), kB);
+}
+
+}  // namespace

@@ -37,10 +37,13 @@ void Keyboard::onKeyEvent(const platform::KeyEvent& event) {
     if (event.name.empty()) return;
     std::string name = lower(event.name);
     std::string_view phase = event.down ? Phase::Down : Phase::Up;
-    if (auto* key = _find(name))
+    const bool down = phase == Phase::Down;
+    if (auto* key = _find(name)) {
+        if (down && key->phase != Phase::Down) key->wentDown = true;
         key->phase = phase;
-    else
-        _keys.push_back({std::move(name), phase, {}});
+    } else {
+        _keys.push_back({std::move(name), phase, {}, down});
+    }
 }
 
 void Keyboard::update(int) {
@@ -51,27 +54,36 @@ void Keyboard::update(int) {
     for (auto& name : names) {
         KeyRecord* key = _find(name);
         if (!key) continue;
-        std::string_view state = key->state;
-        if (key->phase == Phase::Down) {
-            if (state.empty() || state == State::Released)
+        const std::string_view state = key->state;
+        const bool down = key->phase == Phase::Down;
+        const bool pressedSince = key->wentDown;
+        // A press is remembered until it shows, or while it is held together with the one
+        // showing; one that came and went meanwhile shows after the current release.
+        const bool releasedState = state.empty() || state == State::Released;
+        if (releasedState || (down && state != State::JustReleased)) key->wentDown = false;
+        if (releasedState) {
+            // Also a tap that is already over: it still shows, one update at a time.
+            if (down || pressedSince)
                 _setState(name, State::JustPressed);
-            else if (state == State::JustPressed)
-                _setState(name, State::Pressed);
-        } else {
-            // A key that went up is released and forgotten, even one that never showed as
-            // pressed, so a tap between two frames still yields its "released".
-            if (state == State::Pressed) {
-                _setState(name, State::JustReleased);
-            } else {
-                _setState(name, State::Released);
-                auto it = std::find_if(_keys.begin(), _keys.end(),
-                                       [&](const KeyRecord& k) { return k.name == name; });
-                // Unless a listener pressed it again meanwhile.
-                if (it != _keys.end() && it->state == State::Released && it->phase == Phase::Up)
-                    _keys.erase(it);
-            }
+            else
+                _releaseAndForget(name);
+        } else if (state == State::JustPressed) {
+            // Also after a single frame down: "justReleased" is what keys act on.
+            _setState(name, down ? State::Pressed : State::JustReleased);
+        } else if (state == State::Pressed) {
+            if (!down) _setState(name, State::JustReleased);
+        } else if (!down) {
+            _releaseAndForget(name);
         }
     }
+}
+
+void Keyboard::_releaseAndForget(const std::string& name) {
+    _setState(name, State::Released);
+    auto it = std::find_if(_keys.begin(), _keys.end(), [&](const KeyRecord& k) { return k.name == name; });
+    // Unless it was pressed again meanwhile.
+    if (it != _keys.end() && it->state == State::Released && it->phase == Phase::Up && !it->wentDown)
+        _keys.erase(it);
 }
 
 void Keyboard::_setState(const std::string& key, std::string_view state) {

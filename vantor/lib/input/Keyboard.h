@@ -68,11 +68,15 @@ private:
         std::string name;
         std::string_view phase;
         std::string_view state;  // empty: none yet
+        // Went down since the last update, so a tap between two frames is still a press.
+        bool wentDown = false;
     };
 
     KeyRecord* _find(const std::string& name);
     [[nodiscard]] const KeyRecord* _find(std::string_view key) const;
     void _setState(const std::string& key, std::string_view state);
+    // Sets "released" and forgets the key unless it is down again.
+    void _releaseAndForget(const std::string& key);
     [[nodiscard]] bool _anyInState(std::string_view state) const;
 
     // In the order keys were first seen, so one frame's events go out in that order.

@@ -73,19 +73,29 @@ void Mouse::update(int) {
 
 void Mouse::_advance(bool frameUpdate) {
     for (auto& button : _buttons) {
-        std::string_view state = button.state;
+        const std::string_view state = button.state;
         std::string_view next = state;
-        if (button.phase == ButtonPhase::Down) {
-            if (state == ButtonState::Released)
-                next = ButtonState::JustPressed;
-            else if (state == ButtonState::JustPressed)
+        const bool down = button.phase == ButtonPhase::Down;
+        if (state == ButtonState::Released) {
+            // Also a press that is already over: it still shows, one step at a time.
+            if (down || button.wentDown) next = ButtonState::JustPressed;
+        } else if (state == ButtonState::JustPressed) {
+            // A release that came with its press is held over to the frame update, which
+            // gives it its "justReleased": hotspots and widgets act on that state, so a
+            // quick click or a tap must not skip it.
+            if (down)
                 next = ButtonState::Pressed;
-        } else {
-            if (state == ButtonState::Pressed)
+            else if (frameUpdate)
                 next = ButtonState::JustReleased;
-            else if (state == ButtonState::JustReleased || frameUpdate)
-                next = ButtonState::Released;
+        } else if (state == ButtonState::Pressed) {
+            if (!down) next = ButtonState::JustReleased;
+        } else if (!down) {
+            next = ButtonState::Released;
         }
+        // A press is remembered until it shows, or while it is held together with the one
+        // showing; one that came and went meanwhile shows after the current release.
+        if (next == ButtonState::JustPressed || (down && state != ButtonState::JustReleased))
+            button.wentDown = false;
         // Listeners may change states while we dispatch; setButtonState compares afresh.
         if (next != state) setButtonState(button.name, next);
     }
@@ -168,7 +178,9 @@ bool Mouse::wasButtonJustReleased(std::string_view name) const {
 void Mouse::setButtonPhase(std::string_view name, std::string_view phase) {
     auto* button = _find(name);
     if (!button) return;
-    button->phase = phase == ButtonPhase::Down ? ButtonPhase::Down : ButtonPhase::Up;
+    const std::string_view next = phase == ButtonPhase::Down ? ButtonPhase::Down : ButtonPhase::Up;
+    if (next == ButtonPhase::Down && button->phase == ButtonPhase::Up) button->wentDown = true;
+    button->phase = next;
 }
 
 void Mouse::setButtonState(std::string_view name, std::string_view state) {

@@ -75,7 +75,8 @@ public:
     [[nodiscard]] bool wasButtonJustPressed(std::string_view name) const;
     [[nodiscard]] bool wasButtonJustReleased(std::string_view name) const;
 
-    // Stores a raw phase; no event. Unknown button names are ignored.
+    // Stores a raw phase; no event. Unknown button names are ignored. A press is remembered
+    // until the next advance step has seen it.
     void setButtonPhase(std::string_view name, std::string_view phase);
     // Stores a state and dispatches "input" when it differs from the stored one.
     void setButtonState(std::string_view name, std::string_view state);
@@ -100,6 +101,9 @@ private:
         std::string_view name;
         std::string_view phase = ButtonPhase::Up;
         std::string_view state = ButtonState::Released;
+        // Went down since the last advance step: the step treats the button as down even if
+        // it is already up again, so a press never goes unseen.
+        bool wentDown = false;
     };
 
     ButtonRecord* _find(std::string_view name);

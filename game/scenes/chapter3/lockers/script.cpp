@@ -1,6 +1,7 @@
 // The lockers: six stand open and must be shut in the right order. A wrong one swings all six
 // open again; the right six open locker 17, with the torch and a cube inside.
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
@@ -68,6 +69,10 @@ public:
         _closed.insert(*number);
         playSound("chapter2-lockerClose");
         scene->hideObjects(hotspotId);
+        // The solved order is stored at once; only the lockers' answer waits. Leaving before
+        // it must not lose the six, and the next visit shows locker 17 open from the puzzle.
+        if (_entered.size() == kOrder.size() && std::equal(_entered.begin(), _entered.end(), kOrder.begin()))
+            setFlag(kCorrectFlag, true);
         scene->performAfterDelay(0.5, [this] { _check(); });
     }
 
@@ -79,7 +84,6 @@ private:
             return;
         }
         if (_entered.size() != kOrder.size()) return;
-        setFlag(kCorrectFlag, true);
         scene->showObjects("torch");
         scene->showObjects(lockerId(kEndLocker));
     }

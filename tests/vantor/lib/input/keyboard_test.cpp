@@ -78,18 +78,31 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"HeldForFrames",
                 "r+ frame frame frame r- frame frame",
                 {"r justPressed", "r pressed", "r justReleased", "r released"}},
-        // Down and up between two updates: only the final "released".
-        KeyCase{"TapBetweenFrames", "space+ space- frame frame", {"space released"}},
-        KeyCase{"DownForOneFrame", "i+ frame i- frame", {"i justPressed", "i released"}},
+        // Down and up between two updates is still a whole press, one state per update.
+        KeyCase{"TapBetweenFrames",
+                "space+ space- frame frame frame",
+                {"space justPressed", "space justReleased", "space released"}},
+        KeyCase{"DownForOneFrame", "i+ frame i- frame frame", {"i justPressed", "i justReleased", "i released"}},
+        KeyCase{"TapWhileAnotherKeyIsHeld",
+                "a+ frame b+ b- frame frame a- frame",
+                {"a justPressed", "a pressed", "b justPressed", "b justReleased", "a justReleased", "b released"}},
         KeyCase{"RepeatedDownWhileHeld", "c+ frame c+ frame c+ frame", {"c justPressed", "c pressed"}},
+        // The second press shows once the first release is over.
         KeyCase{"PressedAgainWhileJustReleased",
-                "h+ frame frame h- frame h+ frame frame h- frame",
-                {"h justPressed", "h pressed", "h justReleased", "h released"}},
+                "h+ frame frame h- frame h+ frame frame h- frame frame frame frame",
+                {"h justPressed", "h pressed", "h justReleased", "h released", "h justPressed", "h justReleased",
+                 "h released"}},
+        KeyCase{"TwoTapsInSuccessiveFrames",
+                "x+ x- frame x+ x- frame frame frame frame frame",
+                {"x justPressed", "x justReleased", "x released", "x justPressed", "x justReleased",
+                 "x released"}},
         // A released key is forgotten, so the next press starts afresh.
-        KeyCase{"ReleasedKeyIsForgotten", "s+ s- frame s+ frame", {"s released", "s justPressed"}},
+        KeyCase{"ReleasedKeyIsForgotten",
+                "s+ s- frame frame frame s+ frame",
+                {"s justPressed", "s justReleased", "s released", "s justPressed"}},
         KeyCase{"TwoKeysInTheOrderFirstSeen", "z+ escape+ frame", {"z justPressed", "escape justPressed"}},
         KeyCase{
-            "NamesAreLowerCased", "Escape+ frame ESCAPE- frame", {"escape justPressed", "escape released"}},
+            "NamesAreLowerCased", "Escape+ frame ESCAPE- frame", {"escape justPressed", "escape justReleased"}},
         KeyCase{"NothingWithoutKeys", "frame frame", {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -174,6 +187,7 @@ TEST_F(KeyboardTest, ListenersHearEachChangeBeforeTheInputEvent) {
     keyboard->addListener(&recorder);  // once only
     play("tab+ frame tab- frame frame");
     EXPECT_EQ(log, (std::vector<std::string>{"listener: tab justPressed", "tab justPressed",
+                                             "listener: tab justReleased", "tab justReleased",
                                              "listener: tab released", "tab released"}));
     log.clear();
     keyboard->removeListener(&recorder);

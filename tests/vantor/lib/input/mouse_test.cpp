@@ -141,10 +141,27 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"PressThenMotion",
                      "press move frame move release move frame",
                      {"E justPressed", "E pressed", "E justReleased", "E released"}},
-        SequenceCase{"ClickWithinOneFrame", "press release frame", {"E justPressed", "U released"}},
+        // A release that comes with its press is held over to the frame update, so a quick
+        // click still gives its "justReleased"; motion in between changes nothing.
+        SequenceCase{"ClickWithinOneFrame",
+                     "press release frame frame",
+                     {"E justPressed", "U justReleased", "U released"}},
+        SequenceCase{"ClickAndMotionWithinOneFrame",
+                     "press release move move frame frame",
+                     {"E justPressed", "U justReleased", "U released"}},
+        SequenceCase{"SecondaryClickWithinOneFrame",
+                     "rightPress rightRelease frame frame",
+                     {"E justPressed mouseSecondary", "U justReleased mouseSecondary",
+                      "U released mouseSecondary"}},
+        SequenceCase{"ClicksInSuccessiveFrames",
+                     "press release frame press release frame frame frame",
+                     {"E justPressed", "U justReleased", "E released", "U justPressed", "U justReleased",
+                      "U released"}},
+        // The second press shows once the first release is over.
         SequenceCase{"PressedAgainWhileJustReleased",
-                     "press frame release press frame frame release frame",
-                     {"E justPressed", "U pressed", "E justReleased", "E released"}},
+                     "press frame release press frame frame release frame frame frame",
+                     {"E justPressed", "U pressed", "E justReleased", "E released", "U justPressed",
+                      "U justReleased", "U released"}},
         SequenceCase{"SecondaryButton",
                      "rightPress frame rightRelease frame",
                      {"E justPressed mouseSecondary", "U pressed mouseSecondary",
@@ -153,8 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"TouchHeldForFrames",
                      "touchBegin frame touchMove frame touchEnd frame frame",
                      {"U justPressed", "U pressed", "U justReleased", "U released"}},
-        SequenceCase{"TouchWithinOneFrame", "touchBegin touchMove touchEnd frame frame", {}},
-        SequenceCase{"TouchForOneFrame", "touchBegin frame touchEnd frame", {"U justPressed", "U released"}},
+        // A tap between two frames is still a press and a release, one frame each.
+        SequenceCase{"TouchWithinOneFrame",
+                     "touchBegin touchMove touchEnd frame frame frame",
+                     {"U justPressed", "U justReleased", "U released"}},
+        SequenceCase{"TouchForOneFrame",
+                     "touchBegin frame touchEnd frame frame",
+                     {"U justPressed", "U justReleased", "U released"}},
         SequenceCase{"CancelledTouchLetsGo",
                      "touchBegin frame frame touchCancel frame frame",
                      {"U justPressed", "U pressed", "U justReleased", "U released"}}),
@@ -301,8 +323,8 @@ TEST_F(MouseTest, OnAPhoneOnlyTouchesDriveThePointer) {
     start("phone");
     play("press frame release frame");
     EXPECT_FALSE(mouse->isActive());
-    play("touchBegin frame touchEnd frame");
-    EXPECT_EQ(log, (std::vector<std::string>{"U justPressed", "U released"}));
+    play("touchBegin frame touchEnd frame frame");
+    EXPECT_EQ(log, (std::vector<std::string>{"U justPressed", "U justReleased", "U released"}));
 }
 
 TEST_F(MouseTest, DestroyStopsListening) {
