@@ -10,6 +10,7 @@ packages=(
   libvorbis-dev libmp3lame-dev libjpeg-dev libpng-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  desktop-file-utils appstream lintian
   fonts-comfortaa fonts-bebas-neue fonts-ebgaramond fonts-dejavu-core fonts-league-spartan
 )
 

@@ -99,9 +99,20 @@ bool makeDirectories(const std::string& path, std::string* error) {
     return true;
 }
 
+// A build keeps its resources in res/ beside the executable; an installed game keeps them in
+// share/lidomere/ of the same prefix, found from the executable so a moved prefix still works.
+std::string defaultResourceDir() {
+    const std::string exe = executableDir();
+    std::error_code ec;
+    if (fs::is_directory(exe + "/res", ec)) return exe + "/res";
+    const fs::path installed = fs::path(exe).parent_path() / "share" / "lidomere";
+    if (fs::is_directory(installed, ec)) return installed.string();
+    return exe + "/res";
+}
+
 bool setUpStorage(const Options& options, std::string* error) {
     auto& s = rt();
-    std::string resource = options.resourceDir.empty() ? executableDir() + "/res" : options.resourceDir;
+    std::string resource = options.resourceDir.empty() ? defaultResourceDir() : options.resourceDir;
     std::string documents =
         options.documentsDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share") : options.documentsDir;
     std::string caches = xdgDir("XDG_CACHE_HOME", ".cache");

@@ -5,7 +5,8 @@
 //   lidomere-assetgen scene:sample/hall --source <repo> --out /tmp/res
 //   lidomere-assetgen contact --out <build>/res --sheet /tmp/contact.png
 //
-// Groups: framework, items, fonts, sounds, music, scenes (every scene with art), scene:<name>,
+// Groups: framework, items, fonts, sounds, music, icons (the desktop icon, kept out of "all": it
+// belongs beside the resource tree), scenes (every scene with art), scene:<name>,
 // all; "contact" lays the framework images and sample scenes out on one sheet for review, and
 // "convert <image> --sheet <png>" re-encodes one picture as PNG (to look at a JPEG).
 
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "AppIcon.h"
 #include "ArtSource.h"
 #include "ContactSheet.h"
 #include "FontCopier.h"
@@ -40,7 +42,7 @@ int usage(const char* message) {
     std::fprintf(stderr,
                  "lidomere-assetgen: %s\n"
                  "usage: lidomere-assetgen <group>... --out DIR [--source DIR] [--jobs N] [--stamp FILE] [--verbose]\n"
-                 "groups: framework items fonts sounds music scenes scene:<name> all | contact --sheet FILE\n",
+                 "groups: framework items fonts sounds music icons scenes scene:<name> all | contact --sheet FILE\n",
                  message);
     return 2;
 }
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
                 if (!done.insert(e).second) continue;
                 if (e == "framework") FrameworkArt::schedule(pool, out, sourceDir);
                 else if (e == "items") ItemSheet::schedule(pool, out);
+                else if (e == "icons") AppIcon::schedule(pool, out);
                 else if (e == "fonts") FontCopier::schedule(pool, out);
                 else if (e == "sounds") SoundBank::schedule(pool, out);
                 else if (e == "music") MusicBox::schedule(pool, out);
