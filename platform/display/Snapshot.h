@@ -18,7 +18,8 @@ namespace platform {
 // effect redraws every frame. Nothing needs to be called for that. The snapshot's own opacity,
 // position and effect are applied when its texture is shown, so fading or blurring a snapshot
 // never redraws its contents: a cross-fade of two snapshots costs two textured quads a frame,
-// and a blurred snapshot of a frozen scene is drawn once.
+// and the contents of a blurred snapshot of a frozen scene are drawn once (the blur is applied
+// to that texture as it is shown).
 //
 // invalidate() forces a redraw at the next frame, for changes the tracking cannot see (pixels
 // of a texture rewritten in place). isInvalid() tells whether a redraw is due: after

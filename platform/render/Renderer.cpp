@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -746,6 +747,7 @@ void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
     if (!state->target) state->target = std::make_unique<RenderTarget>();
     RenderTarget& target = *state->target;
     bool stale = !target.isValid() || target.width() != pw || target.height() != ph;
+    // A time-dependent effect inside changes the contents' signature every frame.
     std::uint64_t contents = signatureOf(*node.group());
     if (!caching || stale || node.isInvalid() || !state->drawnValid || state->drawnSignature != contents) {
         // Making a framebuffer binds it: what is batched so far belongs to the target in use.
