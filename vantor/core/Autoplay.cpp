@@ -28,6 +28,7 @@
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Device.h"
+#include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
@@ -117,15 +118,50 @@ bool frontendOpen() {
 
 // --- Reading the script ---
 
-std::optional<Autoplay> Autoplay::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot read the autoplay script";
+namespace {
+
+// The text of a script file; nothing, with `why`, for anything but a readable regular file of a
+// sane size: a directory would play as an empty script (and pass), a device such as /dev/zero
+// would be read until memory runs out.
+std::optional<std::string> readScript(const fs::path& path, std::string& why) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        why = "no such file";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file, error);
+    if (!fs::is_regular_file(status)) {
+        why = fs::is_directory(status) ? "a directory" : "not a regular file";
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > Autoplay::kLargestScript) {
+        why = ec ? ec.message()
+                 : "a file of " + std::to_string(size) + " bytes, more than " +
+                       std::to_string(Autoplay::kLargestScript);
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+}  // namespace
+
+std::optional<Autoplay> Autoplay::load(const std::string& file, std::string& error) {
+    std::string why;
+    auto text = readScript(file, why);
+    if (!text) {
+        error = file + ": cannot read the autoplay script: " + why;
+        return std::nullopt;
+    }
+    return parse(*text, file, error);
 }
 
 std::optional<Autoplay> Autoplay::parse(const std::string& text, const std::string& file,
@@ -159,14 +195,14 @@ bool Autoplay::_parseInto(const std::string& text, const std::string& file, int 
             }
             fs::path path(rest);
             if (path.is_relative()) path = fs::path(file).parent_path() / path;
-            std::ifstream included(path, std::ios::binary);
-            if (!included) {
-                error = where + "expected a readable script to include, got " + quote(path.string());
+            std::string why;
+            auto body = readScript(path, why);
+            if (!body) {
+                error = where + "expected a readable script to include, got " + quote(path.string()) + " (" +
+                        why + ")";
                 return false;
             }
-            std::ostringstream body;
-            body << included.rdbuf();
-            if (!_parseInto(body.str(), path.string(), depth + 1, commands, error)) return false;
+            if (!_parseInto(*body, path.string(), depth + 1, commands, error)) return false;
             continue;
         }
         std::string expected, got;
@@ -209,23 +245,24 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         return true;
     };
     auto jsonOf = [&](const std::string& jsonText, Json& into) {
-        try {
-            into = Json::parse(jsonText);
+        // Through the one decoder of outside JSON, which also bounds its depth.
+        if (auto decoded = Utils::jsonDecode(jsonText)) {
+            into = std::move(*decoded);
             return true;
-        } catch (const Json::exception&) {
-            return fail("a JSON value",
-                        jsonText.empty() ? std::string("the end of the line") : quote(jsonText)),
-                   false;
         }
+        return fail("a JSON value", jsonText.empty() ? std::string("the end of the line") : quote(jsonText)),
+               false;
     };
 
     if (name == "wait" || name == "frames") {
         if (!count(1, name == "wait" ? "a number of seconds" : "a number of frames")) return std::nullopt;
         auto number = parseNumber(w[0]);
-        if (name == "wait" && (!number || *number < 0))
-            return fail("a number of seconds (0 or more)", quote(w[0]));
-        if (name == "frames" && (!number || *number < 0 || std::floor(*number) != *number))
-            return fail("a whole number of frames", quote(w[0]));
+        // Bounded, so a mistyped exponent neither hangs a run nor wraps round to a few frames.
+        if (name == "wait" && (!number || !(*number >= 0 && *number <= kLongestWait)))
+            return fail("a number of seconds from 0 to " + formatNumber(kLongestWait), quote(w[0]));
+        if (name == "frames" &&
+            (!number || !(*number >= 0 && *number <= kMostFrames) || std::floor(*number) != *number))
+            return fail("a whole number of frames from 0 to " + formatNumber(kMostFrames), quote(w[0]));
         command.number = *number;
     } else if (name == "tapat" || name == "move" || name == "press" || name == "release") {
         if (!count(2, "X and Y")) return std::nullopt;

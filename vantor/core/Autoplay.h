@@ -72,6 +72,12 @@ public:
     static constexpr float kDragStep = 20;
     // The first step of a drag: past the icon's 20-unit threshold, short of its 50-unit limit.
     static constexpr float kDragStart = 30;
+    // Longest a "wait" may be, in seconds of game time, and most frames a "frames" may play: an
+    // hour of play.
+    static constexpr double kLongestWait = 3600;
+    static constexpr double kMostFrames = 3600 * 60;
+    // Largest script file read, in bytes: the walkthroughs are a few kilobytes.
+    static constexpr std::uintmax_t kLargestScript = 1 << 20;
     // Longest an "until" may wait, in seconds of game time.
     static constexpr double kLongestUntil = 600;
 

@@ -249,14 +249,19 @@ std::optional<Json> Vantor::_setting(const std::string& name) const {
     return std::nullopt;
 }
 
+namespace {
+constexpr double kLargestWindowSide = 16384;
+}  // namespace
+
 std::optional<std::pair<int, int>> Vantor::windowSizeFor(const Json& resolution, int screenWidth,
                                                          int screenHeight) {
     if (!resolution.is_array()) return std::nullopt;
     auto side = [&](std::size_t index, int screen) {
         if (index < resolution.size() && resolution[index].is_number()) {
             double value = resolution[index].get<double>();
-            // -1 is the documented "screen size"; zero or negative sizes cannot be a window.
-            if (value > 0) return static_cast<int>(value);
+            // -1 is the documented "screen size"; zero or negative sizes cannot be a window, and
+            // no window is wider than kLargestWindowSide (nor would the conversion be defined).
+            if (value > 0) return static_cast<int>(std::min(value, kLargestWindowSide));
         }
         return screen;
     };
