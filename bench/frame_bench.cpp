@@ -77,10 +77,14 @@ void finishedStep() {
 
 vantor::SceneManager& scenes() { return *vantor::Vantor::instance().SceneManager; }
 
-// Goes to `name` instantly and lets a second of frames pass, so its caption and fades are over.
+// Goes to `name` instantly and lets twelve seconds pass (drawing nothing), so its arrival
+// remark and fades are over, then draws it once.
 void settleOn(const std::string& name) {
     scenes().goToScene(name, true);
-    for (int i = 0; i < 60; ++i) finishedStep();
+    platform::Runtime::setHeadlessFrameDrawing(false);
+    for (int i = 0; i < 60 * 12; ++i) platform::Runtime::step();
+    platform::Runtime::setHeadlessFrameDrawing(true);
+    finishedStep();
 }
 
 // The reference: the window cleared and one full-screen picture (the still scene's background)

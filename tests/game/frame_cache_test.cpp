@@ -73,9 +73,10 @@ struct Scenario {
     int frames;
 };
 
+// Long enough for the scene's arrival remark to have been read and faded.
 void settleOn(const std::string& name) {
     scenes().goToScene(name, true);
-    testsupport::runFrames(60);
+    testsupport::runFrames(60 * 12);
 }
 
 const Scenario kScenarios[] = {
