@@ -3,6 +3,7 @@
 // first draw, so nodes can be made before (or without) a GL context.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount);
 [[nodiscard]] std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density);
 void purgeTextureCache();
 void clearTextureCache();
+// The cache keeps pictures no node uses for when they are wanted again, up to a budget in bytes
+// of pixels; beyond it the least recently used go first. Pictures in use stay whatever the budget.
+constexpr std::size_t kDefaultTextureCacheBudget = std::size_t{96} << 20;
+void setTextureCacheBudget(std::size_t bytes);
+[[nodiscard]] std::size_t textureCacheBytes();
 
 [[nodiscard]] std::shared_ptr<Texture> textureFromPixels(int width, int height,
                                                          std::vector<std::uint8_t> premultipliedRgba);

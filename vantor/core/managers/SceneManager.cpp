@@ -8,6 +8,7 @@
 #include "platform/display/Capture.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Snapshot.h"
+#include "vantor/core/FrameStats.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
@@ -204,6 +205,7 @@ void SceneManager::_endChange() {
 
 void SceneManager::goToScene(const std::string& name, bool instant, bool dontIncludeInHistory) {
     if (_destroyed) return;
+    FrameStats::note("scene " + name);
     _changing = true;
     _visited.insert(name);
     // A build still waiting for its frame (snapshots disabled) belongs to a change now overtaken.
