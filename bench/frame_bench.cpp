@@ -24,6 +24,7 @@
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/frontend/Frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,8 @@ bool start() {
     }
     vantor::Vantor::configure(60);
     vantor::Vantor::instance().postInit();
+    // The game starts on the main menu; the scene benchmarks play with it closed.
+    if (auto& frontend = vantor::Vantor::instance().Frontend) frontend->close();
     platform::Runtime::setHeadlessFrameDrawing(true);
     return true;
 }
@@ -140,6 +143,33 @@ void BM_StillScenePointerMoving(benchmark::State& state) {
     state.counters["snapshotsRedrawn"] = platform::Stage::lastFrameStats().snapshotsRedrawn;
 }
 BENCHMARK(BM_StillScenePointerMoving)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// A frame with the menu layer open over the blurred still scene: the pointer resting, and the
+// pointer moving over the menu.
+void BM_MenuOpen(benchmark::State& state) {
+    settleOn(kStillScene);
+    auto& app = vantor::Vantor::instance();
+    app.Frontend->showScreen("mainMenu");
+    for (int i = 0; i < 60; ++i) finishedStep();
+    const bool moving = state.range(0) != 0;
+    float x = 20;
+    for (auto _ : state) {
+        if (moving) {
+            x = x > 540 ? 20 : x + 3;
+            platform::MouseEvent move;
+            move.x = x;
+            move.y = 160;
+            platform::Input::injectMouse(move);
+        }
+        finishedStep();
+    }
+    state.counters["menuOpen"] = app.Frontend->isOpen() ? 1 : 0;
+    state.counters["drawCalls"] = platform::Stage::lastFrameStats().drawCalls;
+    state.counters["snapshotsRedrawn"] = platform::Stage::lastFrameStats().snapshotsRedrawn;
+    app.Frontend->close();
+    for (int i = 0; i < 30; ++i) finishedStep();
+}
+BENCHMARK(BM_MenuOpen)->ArgName("pointerMoving")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // Every frame of 250 ms cross-fades between the still scene and the scenes it links to; the
 // change itself (building the new scene) is left out, its first frame is not.

@@ -25,6 +25,9 @@ Frontend::Frontend() {
         _layer = _insertion;
     } else {
         auto snapshot = platform::SnapshotNode::create(Vantor::snapshotWidth, Vantor::snapshotHeight);
+        // Shown as it is, the layer's picture would be its children over again: they are drawn
+        // straight to the screen until an effect or a fade is put on it.
+        snapshot->drawsThroughWhenPlain = true;
         _insertion = snapshot->group();
         _layer = snapshot;
     }
@@ -236,7 +239,7 @@ void Frontend::update(int dt) {
     auto& app = Vantor::instance();
     Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
     if (scene != _blurredScene) _blurScene();
-    if (auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(_layer)) snapshot->invalidate();
+    // The layer's snapshot redraws by itself whenever a screen, popup or the cursor changes.
     if (Screen* screen = front()) screen->update(dt);
     if (_destroyed) return;
     if (_cursor) _cursor->update(dt);
