@@ -13,8 +13,10 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/Background.h"
 #include "platform/core/FrameHooks.h"
 #include "platform/core/Random.h"
+#include "platform/core/TemporaryFolders.h"
 #include "platform/core/WindowBackend.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSdl.h"
@@ -117,6 +119,7 @@ bool setUpStorage(const Options& options, std::string* error) {
         options.documentsDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share") : options.documentsDir;
     std::string caches = xdgDir("XDG_CACHE_HOME", ".cache");
     if (!makeDirectories(documents, error) || !makeDirectories(caches, error)) return false;
+    detail::removeLeftoverTemporaryFolders("/tmp");
     // mkdtemp gives a fresh folder nobody else can have prepared for us.
     char templ[] = "/tmp/lidomere-XXXXXX";
     if (!::mkdtemp(templ)) {
@@ -124,6 +127,7 @@ bool setUpStorage(const Options& options, std::string* error) {
         return false;
     }
     s.temporaryDir = templ;
+    detail::claimTemporaryFolder(s.temporaryDir);
     Storage::setDirectory(Directory::Resource, fs::absolute(resource).lexically_normal().string());
     Storage::setDirectory(Directory::Documents, fs::absolute(documents).lexically_normal().string());
     Storage::setDirectory(Directory::Temporary, s.temporaryDir);
@@ -339,6 +343,8 @@ bool Runtime::init(const Options& options, std::string* error) {
 void Runtime::shutdown() {
     auto& s = rt();
     if (!s.initialised) return;
+    // Files still being written are finished, so nothing handed over is lost.
+    Background::shutdown();
     detail::clearTimersAndTweens();
     s.listeners.clear();
     if (s.audioOpen) detail::audioShutdown();
@@ -369,6 +375,8 @@ void Runtime::step() {
     double now = nowMs();
     pollEvents();
     detail::runGuarded([] { Input::pump(); });
+    // The virtual clock does not wait for a worker, so it is waited for here instead.
+    Background::poll(s.options.headless);
     detail::runDueTimers(now);
     detail::runTweens(now);
     detail::runGuarded([] { Audio::poll(); });

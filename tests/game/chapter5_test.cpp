@@ -14,12 +14,14 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "platform/display/Capture.h"
+#include "platform/display/Image.h"
 #include "platform/display/Node.h"
 #include "platform/display/Shapes.h"
 #include "support/Headless.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
@@ -141,6 +143,45 @@ TEST_F(DarkRoomTest, APhotoLightsTheStarShowingAndTheCaptureCarriesItsLetters) {
     frames(100);
     platform::Runtime::setHeadlessFrameDrawing(drawing);
     EXPECT_NEAR(lightAlpha(star), 0.9f, 0.002f);
+}
+
+TEST_F(DarkRoomTest, TheCamerasPhotoFileShowsTheStarItsFlashLit) {
+    const bool drawing = platform::Runtime::headlessFrameDrawing();
+    platform::Runtime::setHeadlessFrameDrawing(false);
+    seconds(0.5);
+    const int star = shownStar(scene());
+    ASSERT_GE(star, 1);
+    const float starX = -130.0f + 130.0f * static_cast<float>(star - 1);
+    auto& camera = *vantor::Vantor::instance().Camera;
+    camera.takePhoto();
+    frames(1);  // the file is written
+    ASSERT_EQ(camera.countPhotos(), 1);
+    EXPECT_EQ(camera.getPhotos()[0].scene, kDark);
+
+    // The JPEG alone, over a black screen.
+    auto cover = platform::RectNode::create(2000, 2000);
+    cover->setFillColour({0, 0, 0, 1});
+    cover->x = platform::Window::contentCentreX();
+    cover->y = platform::Window::contentCentreY();
+    platform::Stage::root()->insert(cover);
+    auto photo = platform::ImageNode::create(camera.getPhotos()[0].filename, platform::Window::visibleContentWidth(),
+                                             platform::Window::visibleContentHeight(), platform::Directory::Documents);
+    ASSERT_TRUE(photo);
+    photo->x = platform::Window::visibleOriginX() + platform::Window::visibleContentWidth() / 2;
+    photo->y = platform::Window::visibleOriginY() + platform::Window::visibleContentHeight() / 2;
+    platform::Stage::root()->insert(photo);
+    platform::Runtime::setHeadlessFrameDrawing(true);
+    frames(1);
+    platform::Runtime::setHeadlessFrameDrawing(drawing);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::Capture::screenPixels(rgba, w, h));
+    const float litWall = brightness(rgba, w, h, starX, -26, 20);
+    const float otherWall = brightness(rgba, w, h, starX + (star == 3 ? -130.0f : 130.0f), -26, 20);
+    cover->removeSelf();
+    photo->removeSelf();
+    EXPECT_GT(litWall, 60) << "the photo shows the painted wall the flash lit";
+    EXPECT_LT(otherWall, 20) << "the other stars stay dark";
 }
 
 TEST_F(DarkRoomTest, TheRoomStopsListeningForPhotosWhenLeft) {

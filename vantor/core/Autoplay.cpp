@@ -19,6 +19,7 @@
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
@@ -27,6 +28,7 @@
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Device.h"
+#include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
@@ -43,8 +45,8 @@ const char* const kCommandList =
     "a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, widget, goto, flag, "
     "give, expect, until, screenshot, dump, include)";
 const char* const kExpectList =
-    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen or popup after "
-    "expect";
+    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup or photos "
+    "after expect";
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -116,15 +118,50 @@ bool frontendOpen() {
 
 // --- Reading the script ---
 
-std::optional<Autoplay> Autoplay::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot read the autoplay script";
+namespace {
+
+// The text of a script file; nothing, with `why`, for anything but a readable regular file of a
+// sane size: a directory would play as an empty script (and pass), a device such as /dev/zero
+// would be read until memory runs out.
+std::optional<std::string> readScript(const fs::path& path, std::string& why) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        why = "no such file";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file, error);
+    if (!fs::is_regular_file(status)) {
+        why = fs::is_directory(status) ? "a directory" : "not a regular file";
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > Autoplay::kLargestScript) {
+        why = ec ? ec.message()
+                 : "a file of " + std::to_string(size) + " bytes, more than " +
+                       std::to_string(Autoplay::kLargestScript);
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+}  // namespace
+
+std::optional<Autoplay> Autoplay::load(const std::string& file, std::string& error) {
+    std::string why;
+    auto text = readScript(file, why);
+    if (!text) {
+        error = file + ": cannot read the autoplay script: " + why;
+        return std::nullopt;
+    }
+    return parse(*text, file, error);
 }
 
 std::optional<Autoplay> Autoplay::parse(const std::string& text, const std::string& file,
@@ -158,14 +195,14 @@ bool Autoplay::_parseInto(const std::string& text, const std::string& file, int 
             }
             fs::path path(rest);
             if (path.is_relative()) path = fs::path(file).parent_path() / path;
-            std::ifstream included(path, std::ios::binary);
-            if (!included) {
-                error = where + "expected a readable script to include, got " + quote(path.string());
+            std::string why;
+            auto body = readScript(path, why);
+            if (!body) {
+                error = where + "expected a readable script to include, got " + quote(path.string()) + " (" +
+                        why + ")";
                 return false;
             }
-            std::ostringstream body;
-            body << included.rdbuf();
-            if (!_parseInto(body.str(), path.string(), depth + 1, commands, error)) return false;
+            if (!_parseInto(*body, path.string(), depth + 1, commands, error)) return false;
             continue;
         }
         std::string expected, got;
@@ -208,23 +245,24 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         return true;
     };
     auto jsonOf = [&](const std::string& jsonText, Json& into) {
-        try {
-            into = Json::parse(jsonText);
+        // Through the one decoder of outside JSON, which also bounds its depth.
+        if (auto decoded = Utils::jsonDecode(jsonText)) {
+            into = std::move(*decoded);
             return true;
-        } catch (const Json::exception&) {
-            return fail("a JSON value",
-                        jsonText.empty() ? std::string("the end of the line") : quote(jsonText)),
-                   false;
         }
+        return fail("a JSON value", jsonText.empty() ? std::string("the end of the line") : quote(jsonText)),
+               false;
     };
 
     if (name == "wait" || name == "frames") {
         if (!count(1, name == "wait" ? "a number of seconds" : "a number of frames")) return std::nullopt;
         auto number = parseNumber(w[0]);
-        if (name == "wait" && (!number || *number < 0))
-            return fail("a number of seconds (0 or more)", quote(w[0]));
-        if (name == "frames" && (!number || *number < 0 || std::floor(*number) != *number))
-            return fail("a whole number of frames", quote(w[0]));
+        // Bounded, so a mistyped exponent neither hangs a run nor wraps round to a few frames.
+        if (name == "wait" && (!number || !(*number >= 0 && *number <= kLongestWait)))
+            return fail("a number of seconds from 0 to " + formatNumber(kLongestWait), quote(w[0]));
+        if (name == "frames" &&
+            (!number || !(*number >= 0 && *number <= kMostFrames) || std::floor(*number) != *number))
+            return fail("a whole number of frames from 0 to " + formatNumber(kMostFrames), quote(w[0]));
         command.number = *number;
     } else if (name == "tapat" || name == "move" || name == "press" || name == "release") {
         if (!count(2, "X and Y")) return std::nullopt;
@@ -322,6 +360,12 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
             if (ec != std::errc() || end != word.data() + word.size())
                 return fail("a whole number after expect chapter", quote(word));
             command.number = index;
+        } else if (kind == "photos") {
+            if (!expectCount(1, "a number of photos")) return std::nullopt;
+            auto number = parseNumber(e[0]);
+            if (!number || *number < 0 || std::floor(*number) != *number)
+                return fail("a whole number of photos", quote(e[0]));
+            command.number = *number;
         } else if (kind == "card") {
             if (!expectCount(1, "shown or hidden") || !oneOf(0, {"shown", "hidden"}, "shown or hidden"))
                 return std::nullopt;
@@ -522,6 +566,9 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     const std::string sceneName = scenes->getCurrentSceneName().value_or("none");
     Hotspot* target = _findHotspot(id);
     if (!target) {
+        // Not a hotspot of the scene: a HUD button by its key ("camera", "photoAlbum-closed").
+        HUD* hud = scenes->getHUD();
+        if (HudButton* button = hud ? hud->getButton(id) : nullptr) return _tapHudButton(c, id, *button);
         bool hidden = false;
         if (Scene* scene = scenes->getCurrentScene())
             for (const auto& hotspot : scene->hotspots()) hidden = hidden || hotspot->hasID(id);
@@ -559,6 +606,13 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     if (!_frames(c, 1)) return false;
     _pointer(centre.x, centre.y, false);
     return _frames(c, 1);
+}
+
+bool Autoplay::_tapHudButton(const Command& c, const std::string& key, HudButton& button) {
+    if (!button.isVisible() || !button.group())
+        return _fail(c, "a visible HUD button " + quote(key), "it hidden");
+    const platform::Point at = centredCentreOf(*button.group());
+    return _click(c, at.x, at.y, 1);
 }
 
 std::optional<int> Autoplay::_showItem(const Command& c, const std::string& itemId) {
@@ -784,6 +838,19 @@ bool Autoplay::_expect(const Command& c) {
         if (index == static_cast<int>(c.number)) return true;
         return _fail(c, "chapter " + std::to_string(static_cast<int>(c.number)), "chapter " + std::to_string(index));
     }
+    if (c.name == "expect photos") {
+        if (!app.Camera) return _fail(c, "a camera", "none in this build");
+        // A photo counts once its file is written, which the next frame brings in headless runs.
+        const auto limit = static_cast<std::uint64_t>(platform::Runtime::fps());
+        for (std::uint64_t i = 0; i < limit && app.Camera->pendingPhotos() > 0; ++i)
+            if (!_frames(c, 1)) return false;
+        const int count = app.Camera->countPhotos();
+        if (count == static_cast<int>(c.number)) return true;
+        std::string got = std::to_string(count) + " photos";
+        if (app.Camera->pendingPhotos() > 0)
+            got += " and " + std::to_string(app.Camera->pendingPhotos()) + " still being written";
+        return _fail(c, std::to_string(static_cast<int>(c.number)) + " photos", got);
+    }
     if (c.name == "expect card") {
         const bool shown = app.Chapters && app.Chapters->beingShown();
         if (shown == (w[0] == "shown")) return true;
@@ -894,6 +961,13 @@ Json Autoplay::state() {
     } else {
         state["hud"] = nullptr;
     }
+
+    if (Camera* camera = app.Camera.get())
+        state["camera"] = {{"photos", camera->exportData()},
+                           {"busy", camera->isBusy()},
+                           {"beingWritten", camera->pendingPhotos()}};
+    else
+        state["camera"] = nullptr;
 
     if (app.Chapters)
         state["chapter"] = {{"current", app.Chapters->getCurrent()},

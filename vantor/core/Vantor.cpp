@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 
+#include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Timer.h"
 #include "platform/core/Window.h"
@@ -20,6 +21,7 @@
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
@@ -206,7 +208,7 @@ void Vantor::startGame() {
     Flags = std::make_unique<vantor::Flags>();
     Settings = std::make_unique<vantor::Settings>();
     Cursor = true;
-    // WIRE(Camera)        Camera = std::make_unique<vantor::Camera>();
+    Camera = std::make_unique<vantor::Camera>();
     // WIRE(PhotoAlbum)    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     Chapters = std::make_unique<vantor::Chapters>();
     // WIRE(Frontend)      Frontend = std::make_unique<vantor::Frontend>();
@@ -247,14 +249,19 @@ std::optional<Json> Vantor::_setting(const std::string& name) const {
     return std::nullopt;
 }
 
+namespace {
+constexpr double kLargestWindowSide = 16384;
+}  // namespace
+
 std::optional<std::pair<int, int>> Vantor::windowSizeFor(const Json& resolution, int screenWidth,
                                                          int screenHeight) {
     if (!resolution.is_array()) return std::nullopt;
     auto side = [&](std::size_t index, int screen) {
         if (index < resolution.size() && resolution[index].is_number()) {
             double value = resolution[index].get<double>();
-            // -1 is the documented "screen size"; zero or negative sizes cannot be a window.
-            if (value > 0) return static_cast<int>(value);
+            // -1 is the documented "screen size"; zero or negative sizes cannot be a window, and
+            // no window is wider than kLargestWindowSide (nor would the conversion be defined).
+            if (value > 0) return static_cast<int>(std::min(value, kLargestWindowSide));
         }
         return screen;
     };
@@ -317,6 +324,8 @@ void Vantor::update() {
 void Vantor::destroy() {
     if (_destroyed) return;
     _destroyed = true;
+    // Photos and notes still being written land first, so their records are saved with them.
+    platform::Background::finishAll();
     destroyOf(SaveManager);
     destroyOf(SceneManager);
     destroyOf(Camera);

@@ -49,10 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
             "# a comment\n\nwait 1\ntpa notice\n",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
             "widget, goto, flag, give, expect, until, screenshot, dump, include), got \"tpa\""},
-        BadLine{"wait soon", "1: expected a number of seconds (0 or more), got \"soon\""},
-        BadLine{"wait -1", "1: expected a number of seconds (0 or more), got \"-1\""},
+        BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\""},
+        BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\""},
+        // Far out of range: once an endless wait, or a count that wrapped round to one frame.
+        BadLine{"wait 1e308", "1: expected a number of seconds from 0 to 3600, got \"1e308\""},
+        BadLine{"frames 1e30", "1: expected a whole number of frames from 0 to 216000, got \"1e30\""},
         BadLine{"wait", "1: expected a number of seconds after wait, got the end of the line"},
-        BadLine{"frames 1.5", "1: expected a whole number of frames, got \"1.5\""},
+        BadLine{"frames 1.5", "1: expected a whole number of frames from 0 to 216000, got \"1.5\""},
         BadLine{"tapat 10", "1: expected X and Y after tapat, got the end of the line"},
         BadLine{"move 10 down", "1: expected a number for Y, got \"down\""},
         BadLine{"tap notice now", "1: expected the end of the line after an id, got \"now\""},
@@ -62,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line"},
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
-                "screen or popup after expect, got \"colour\""},
+                "screen, popup or photos after expect, got \"colour\""},
+        BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\""},
+        BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\""},
+        BadLine{"expect photos", "1: expected a number of photos after expect photos, got the end of the line"},
         BadLine{"expect object button1Lit lit", "1: expected visible, hidden, on or off, got \"lit\""},
         BadLine{"expect text", "1: expected an element id after expect text, got the end of the line"},
         BadLine{"expect chapter two", "1: expected a whole number after expect chapter, got \"two\""},
@@ -82,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen or popup after expect, got the end of the line"},
+                               "chapter, card, frontend, screen, popup or photos after expect, got the end of the line"},
         BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""}));
 
 TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
@@ -119,10 +125,36 @@ TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(commands[26].rest, "shots/pool view.png");
 }
 
-TEST(Autoplay, MissingScriptIsReported) {
-    std::string error;
-    EXPECT_FALSE(Autoplay::load("/nonexistent/walkthrough.play", error));
-    EXPECT_EQ(error, "/nonexistent/walkthrough.play: cannot read the autoplay script");
+// Only a readable regular file of a sane size is a script: a directory once played as "0
+// commands" and passed, /dev/zero was read until memory ran out.
+TEST(Autoplay, OnlyRegularFilesOfASaneSizeAreScripts) {
+    const std::string dir = testsupport::makeTempDir("autoplay-files");
+    const std::string big = dir + "/big.play";
+    {
+        std::ofstream out(big);
+        const std::string line = "wait 0\n";
+        for (std::uintmax_t written = 0; written <= Autoplay::kLargestScript; written += line.size()) out << line;
+    }
+    std::ofstream(dir + "/includes-zero.play") << "include /dev/zero\n";
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/walkthrough.play", "/nonexistent/walkthrough.play: cannot read the autoplay script: no such file"},
+        {dir, dir + ": cannot read the autoplay script: a directory"},
+        {"/dev/zero", "/dev/zero: cannot read the autoplay script: not a regular file"},
+        {big, big + ": cannot read the autoplay script: a file of " + std::to_string(fs::file_size(big)) +
+                  " bytes, more than 1048576"},
+        {dir + "/includes-zero.play", dir + "/includes-zero.play:1: expected a readable script to include, got "
+                                            "\"/dev/zero\" (not a regular file)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Autoplay::load(c.file, error)) << c.file;
+        EXPECT_EQ(error, c.error);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Autoplay, IncludesPlayAnotherScriptInPlaceAndNameItsLines) {
@@ -154,7 +186,7 @@ TEST(Autoplay, IncludesPlayAnotherScriptInPlaceAndNameItsLines) {
     std::ofstream(dir + "/parts/more.play") << "include nowhere.play\n";
     EXPECT_FALSE(Autoplay::load(dir + "/main.play", error));
     EXPECT_EQ(error, dir + "/parts/more.play:1: expected a readable script to include, got \"" + dir +
-                         "/parts/nowhere.play\"");
+                         "/parts/nowhere.play\" (no such file)");
 
     std::ofstream(dir + "/parts/more.play") << "include more.play\n";
     EXPECT_FALSE(Autoplay::load(dir + "/main.play", error));
@@ -269,6 +301,31 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
     EXPECT_EQ(state["hud"]["buttons"]["back"], true);
     for (const char* key : {"caption", "chapter", "visited", "frame", "timeMs"})
         EXPECT_TRUE(state.contains(key)) << key;
+}
+
+TEST_F(AutoplayGameTest, TakesPhotosWithTheSpaceKeyAndTheHudsCameraButton) {
+    const GameRun run = play(dir,
+                             "goto sample/hall\n"
+                             "expect photos 0\n"
+                             "expect hud photoAlbum-closed hidden\n"
+                             "key space\n"
+                             "expect photos 1\n"
+                             "wait 1\n"
+                             "tap camera\n"
+                             "expect photos 2\n"
+                             "expect hud photoAlbum-closed visible\n"
+                             "dump state.json\n"
+                             "expect photos 3\n");
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("test.play:12: expected 3 photos, got 2 photos"), std::string::npos) << run.output;
+    const Json state = readJson(dir + "/state.json");
+    ASSERT_TRUE(state.is_object()) << run.output;
+    const Json& photos = state["camera"]["photos"];
+    ASSERT_EQ(photos.size(), 2u) << state["camera"];
+    for (const auto& photo : photos) {
+        EXPECT_EQ(photo["scene"], "sample/hall");
+        EXPECT_TRUE(fs::is_regular_file(dir + "/documents/" + photo["filename"].get<std::string>())) << photo;
+    }
 }
 
 TEST_F(AutoplayGameTest, UntilPlaysOnUntilTheCheckHoldsAndNoFurther) {
