@@ -21,9 +21,9 @@ struct Params {
     std::string puzzleURL;
 
     struct Text {
-        // The maker's name: Tideglass Studio.
-        std::string title = "TIDEGLASS";
-        std::vector<std::string> subtitle{"S", "T", "U", "D", "I", "O"};
+        // The maker's name, Quillet Games, as the main menu and the credits give it.
+        std::string title = "QUILLET";
+        std::vector<std::string> subtitle{"G", "A", "M", "E", "S"};
         float subtitleGap = 20;
         float fontSize = 60;
         std::string primaryFont = "tumbler/fonts/Hacked-KerX.ttf";

@@ -106,12 +106,12 @@ TEST_F(SplashTest, TheListenerHearsEachStepInOrderAtItsTime) {
         EXPECT_EQ(_seen[i].type, order[i][0]) << i;
         EXPECT_EQ(_seen[i].phase, order[i][1]) << i;
     }
-    // Six letters: shown 750 + 150 x 6 + 250 ms after showing starts, hidden one second later,
-    // the last letter leaving 5 x 100 + 250 ms after that.
+    // Five letters: shown 750 + 150 x 5 + 250 ms after showing starts, hidden one second later,
+    // the last letter leaving 4 x 100 + 250 ms after that.
     const double frame = 1000.0 / 60;
-    EXPECT_NEAR(_seen[3].ms, 1900, 2 * frame);
-    EXPECT_NEAR(_seen[4].ms, 2900, 2 * frame);
-    EXPECT_NEAR(_seen[5].ms, 3650, 3 * frame);
+    EXPECT_NEAR(_seen[3].ms, 1750, 2 * frame);
+    EXPECT_NEAR(_seen[4].ms, 2750, 2 * frame);
+    EXPECT_NEAR(_seen[5].ms, 3400, 3 * frame);
     EXPECT_FALSE(core.isActive());
     EXPECT_EQ(core.group()->parent(), nullptr) << "the splash removes itself";
 }
