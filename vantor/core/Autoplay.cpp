@@ -1,4 +1,5 @@
 #include "vantor/core/Autoplay.h"
+#include "vantor/core/FrameStats.h"
 
 #include <unistd.h>
 
@@ -480,6 +481,10 @@ int Autoplay::run() {
     // The script starts from what the player first sees: the first frame has run.
     if (platform::Runtime::frameCount() == 0 && platform::Runtime::isInitialised()) platform::Runtime::step();
     for (const Command& command : _commands) {
+        if (FrameStats::recording())
+            FrameStats::setCommand((command.file.empty() ? _file : command.file) + ":" +
+                                   std::to_string(command.line) + " " + command.name +
+                                   (command.rest.empty() ? "" : " " + command.rest));
         if (!_execute(command)) {
             platform::Runtime::setHeadlessFrameDrawing(drawing);
             platform::log(_failure);
