@@ -33,6 +33,8 @@ std::string CommandLine::usage() {
            "  --autoplay FILE              play the script FILE, then quit (status 1 if a check fails)\n"
            "  --cloud-host URL             the cloud service to use (https://HOST[:PORT], or\n"
            "                               http://127.0.0.1:PORT for one on this machine)\n"
+           "  --frame-stats FILE           time every frame (drawing finished) and write the times,\n"
+           "                               the worst frame and what it fell on to FILE at the end\n"
            "  --help                       show this help\n";
 }
 
@@ -79,6 +81,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return fail("unknown device profile \"" + text +
                             "\" (desktop, phone, tablet, web or switch)");
             line.device = text;
+        } else if (arg == "--frame-stats") {
+            if (!value(text) || text.empty()) return fail("--frame-stats needs a file");
+            line.frameStatsFile = text;
         } else if (arg == "--resources") {
             if (!value(text) || text.empty()) return fail("--resources needs a folder");
             line.resourcesDir = text;

@@ -32,6 +32,8 @@ public:
     std::string autoplayFile;
     // The cloud service's host for this run, over the game's setting.
     std::optional<std::string> cloudHost;
+    // Where to write every frame's time when the run ends (nothing: no timing).
+    std::string frameStatsFile;
     bool help = false;
 
     // Parses the arguments after the program name. On a mistake returns nothing and fills
