@@ -10,8 +10,11 @@
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none | photos N), until SECONDS CHECK, screenshot FILE, dump FILE,
-// include FILE.
+// screen NAME | popup NAME|none | photos N | save valid), until SECONDS CHECK,
+// random ACTIONS SEED, screenshot FILE, dump FILE, include FILE.
+// "random" plays ACTIONS random taps, keys, drags, jumps to any scene of the game and pauses,
+// the same ones for the same SEED: random play for the sanitizers. "expect save valid" reads
+// game.save as the next start would and checks that every part has its type.
 // "until" plays frame after frame until the check (anything after expect) holds, failing once
 // SECONDS of game time have gone by without it: for what takes a varying time, such as text
 // typed at a random pace, so a script never depends on the seed's luck.
@@ -64,6 +67,7 @@ public:
         float x = 0, y = 0;              // coordinates of the pointer commands
         double number = 0;               // seconds or frames
         double within = 0;               // "until": longest wait for the check to hold, seconds
+        std::uint32_t seed = 0;          // "random": its generator's seed
     };
 
     // Longest a tap waits for a running scene change to end before it gives up.
@@ -76,6 +80,8 @@ public:
     // hour of play.
     static constexpr double kLongestWait = 3600;
     static constexpr double kMostFrames = 3600 * 60;
+    // Most actions one "random" plays.
+    static constexpr double kMostRandomActions = 100000;
     // Largest script file read, in bytes: the walkthroughs are a few kilobytes.
     static constexpr std::uintmax_t kLargestScript = 1 << 20;
     // Longest an "until" may wait, in seconds of game time.
@@ -105,6 +111,9 @@ private:
 
     bool _execute(const Command& command);
     bool _expect(const Command& command);
+    // Plays the command's number of random taps, keys, drags, scene jumps and pauses.
+    bool _random(const Command& command);
+    bool _expectSaveValid(const Command& command);
     // Plays frames until the check holds, at most its `within` seconds.
     bool _until(const Command& command);
     bool _fail(const Command& command, const std::string& expected, const std::string& got);
