@@ -25,6 +25,8 @@ struct State {
     std::string renderer;
     bool busy = false;
     bool statusBarHidden = false;
+    std::function<bool(const std::string&)> urlOpener;
+    std::function<void()> exitHandler;
 };
 
 SystemInfo desktopInfo() {
@@ -140,6 +142,7 @@ bool Native::openUrl(const std::string& url) {
         log("Not opening an address that contains control characters");
         return false;
     }
+    if (state().urlOpener) return state().urlOpener(url);
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -158,7 +161,16 @@ bool Native::openUrl(const std::string& url) {
     return true;
 }
 
+void Native::setUrlOpener(std::function<bool(const std::string& url)> opener) {
+    state().urlOpener = std::move(opener);
+}
+
+void Native::setExitHandler(std::function<void()> handler) {
+    state().exitHandler = std::move(handler);
+}
+
 void Native::exit() {
+    if (state().exitHandler) return state().exitHandler();
     Runtime::quit();
 }
 

@@ -16,6 +16,7 @@
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Maths.h"
 #include "vantor/lib/Utils.h"
+#include "vantor/lib/tumbler/Core.h"
 #include "vantor/lib/input/Keyboard.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/core/managers/AudioManager.h"
@@ -28,6 +29,8 @@
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
+#include "vantor/frontend/Frontend.h"
+#include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Cursor.h"
 // WIRE(includes): the headers of the managers still to come go here.
 
@@ -37,6 +40,7 @@ bool Vantor::disableSnapshots = false;
 float Vantor::snapshotWidth = 480;
 float Vantor::snapshotHeight = 320;
 bool Vantor::_busyIndicatorEnabled = true;
+bool Vantor::showSplash = false;
 
 namespace {
 
@@ -173,9 +177,17 @@ void Vantor::setBusyIndicator(bool shown) {
 }
 
 void Vantor::postInit() {
-    // There is no splash library in this build, so the game starts at once.
-    _busyIndicatorEnabled = true;
-    startGame();
+    if (!showSplash || platform::Native::systemInfo().environment == "simulator") {
+        _busyIndicatorEnabled = true;
+        startGame();
+        return;
+    }
+    vantor::Cursor::setSplashActiveQuery([] { return tumbler::Tumbler && tumbler::Tumbler->isActive(); });
+    tumbler::load().build(std::nullopt, [this](const tumbler::Event& event) {
+        if (event.type != "hide" || event.phase != "did") return;
+        _busyIndicatorEnabled = true;
+        startGame();
+    });
 }
 
 void Vantor::startGame() {
@@ -193,7 +205,7 @@ void Vantor::startGame() {
     // cloud host.
     // WIRE(Error): Error with "/cloud/error/log.php", "/cloud/error/download.php", the hook
     // onError and file writing off when Device->isNintendoSwitch().
-    // WIRE(Clipboard)
+    Clipboard = std::make_unique<vantor::Clipboard>();
     Maths = std::make_unique<vantor::Maths>();
     Mouse = std::make_unique<vantor::Mouse>();
     Keyboard = std::make_unique<vantor::Keyboard>();
@@ -211,7 +223,7 @@ void Vantor::startGame() {
     Camera = std::make_unique<vantor::Camera>();
     // WIRE(PhotoAlbum)    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     Chapters = std::make_unique<vantor::Chapters>();
-    // WIRE(Frontend)      Frontend = std::make_unique<vantor::Frontend>();
+    Frontend = std::make_unique<vantor::Frontend>();
 
     // Post-initialisation in its own fixed order; the save loads (and builds the first scene)
     // inside SaveManager's, before the managers after it. Absent members are skipped.
@@ -241,7 +253,7 @@ void Vantor::startGame() {
             _playBackgroundHum();
         });
     }
-    // WIRE(Frontend)  Frontend->showScreen("mainMenu");
+    Frontend->showScreen("mainMenu");
 }
 
 std::optional<Json> Vantor::_setting(const std::string& name) const {
@@ -324,6 +336,7 @@ void Vantor::update() {
 void Vantor::destroy() {
     if (_destroyed) return;
     _destroyed = true;
+    tumbler::unload();
     // Photos and notes still being written land first, so their records are saved with them.
     platform::Background::finishAll();
     destroyOf(SaveManager);

@@ -222,11 +222,12 @@ std::string shellQuote(const std::string& text) {
 // Runs the game binary headless on `script` inside `dir`, which is also its current folder.
 // A new game opens on the intro under the prologue's title card, which takes no input; every
 // script starts once it has gone, so the lines of the script proper count from 2.
-constexpr const char* kWaitForTheCard = "wait 9\n";
+// A player starts the game on its main menu, then the prologue's card goes by.
+constexpr const char* kStartAndWaitForTheCard = "widget play\nwait 9\n";
 
 GameRun play(const std::string& dir, const std::string& script, const std::vector<std::string>& extra = {}) {
     const std::string file = dir + "/test.play";
-    std::ofstream(file) << kWaitForTheCard << script;
+    std::ofstream(file) << kStartAndWaitForTheCard << script;
     std::string command = "cd " + shellQuote(dir) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                           shellQuote(std::string(LIDOMERE_TEST_BINARY_DIR) + "/lidomere") +
                           " --headless --seed 1 --documents " + shellQuote(dir + "/documents") +
@@ -292,7 +293,7 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
              "expect frontend closed\nexpect popup none\n"
              "dump state.json\n");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("autoplay: test.play: 38 commands played in "), std::string::npos)
+    EXPECT_NE(run.output.find("autoplay: test.play: 39 commands played in "), std::string::npos)
         << run.output;
 
     const Json state = readJson(dir + "/state.json");
@@ -306,7 +307,8 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
     EXPECT_EQ(state["flags"]["sample-lockerCode"], Json::parse("[3, 1, 2]"));
     EXPECT_FALSE(state["flags"].contains("seen"));
     EXPECT_EQ(state["inventory"]["collected"]["poolKey"], true);
-    EXPECT_EQ(state["menu"], Json::parse(R"({"open": false, "screen": null, "popup": null})"));
+    // Start closed the menu; its main menu stays current for the next opening.
+    EXPECT_EQ(state["menu"], Json::parse(R"({"open": false, "screen": "mainMenu", "popup": null})"));
     EXPECT_EQ(state["hud"]["buttons"]["back"], true);
     for (const char* key : {"caption", "chapter", "visited", "frame", "timeMs"})
         EXPECT_TRUE(state.contains(key)) << key;
@@ -326,7 +328,7 @@ TEST_F(AutoplayGameTest, TakesPhotosWithTheSpaceKeyAndTheHudsCameraButton) {
                              "dump state.json\n"
                              "expect photos 3\n");
     ASSERT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("test.play:12: expected 3 photos, got 2 photos"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("test.play:13: expected 3 photos, got 2 photos"), std::string::npos) << run.output;
     const Json state = readJson(dir + "/state.json");
     ASSERT_TRUE(state.is_object()) << run.output;
     const Json& photos = state["camera"]["photos"];
@@ -461,7 +463,7 @@ TEST_F(AutoplayGameTest, ATapOnAHotspotCoveredByAnotherFailsInsteadOfClickingThe
         play(dir, "goto autoplay/overlap\ntap over\nkey .\ntap under\n", {"--resources", resources});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(
-                  "test.play:5: expected the pointer on hotspot \"under\" at (0, 0), got hotspot \"over\" "
+                  "test.play:6: expected the pointer on hotspot \"under\" at (0, 0), got hotspot \"over\" "
                   "over it\n"),
               std::string::npos)
         << run.output;
@@ -492,58 +494,67 @@ INSTANTIATE_TEST_SUITE_P(
     Autoplay, AutoplayFailureTest,
     ::testing::Values(
         FailingScript{"WrongScene", "goto sample/hall\n# where are we?\nexpect scene sample/pool",
-                      "4: expected scene \"sample/pool\", got scene \"sample/hall\""},
+                      "5: expected scene \"sample/pool\", got scene \"sample/hall\""},
         // An unknown command stops the run before anything is played.
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
-            "3: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
+            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
             "widget, goto, flag, give, expect, until, random, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
-                      "3: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
+                      "4: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{
             "HiddenHotspot", "goto sample/lockers\ntap poolKey",
-            "3: expected a visible hotspot \"poolKey\" in scene \"sample/lockers\", got only hidden ones"},
+            "4: expected a visible hotspot \"poolKey\" in scene \"sample/lockers\", got only hidden ones"},
         FailingScript{"NoSuchHotspot", "goto sample/hall\ntap trapdoor",
-                      "3: expected a visible hotspot \"trapdoor\" in scene \"sample/hall\", got none"},
+                      "4: expected a visible hotspot \"trapdoor\" in scene \"sample/hall\", got none"},
         FailingScript{"ItemNotHeld", "goto sample/pool\nuse poolKey gate",
-                      "3: expected \"poolKey\" held, got never collected"},
+                      "4: expected \"poolKey\" held, got never collected"},
         FailingScript{"UnknownItem", "give lantern",
-                      "2: expected an item of game/data/inventory.json, got \"lantern\""},
+                      "3: expected an item of game/data/inventory.json, got \"lantern\""},
         FailingScript{"ItemState", "expect item poolKey held",
-                      "2: expected item \"poolKey\" held, got never collected"},
+                      "3: expected item \"poolKey\" held, got never collected"},
         FailingScript{
             "Caption", "goto sample/hall\ntap notice\nexpect caption |The notice| says",
-            "4: expected caption \"The notice says\", got \"The notice says the pool closes at dusk. Outside "
+            "5: expected caption \"The notice says\", got \"The notice says the pool closes at dusk. Outside "
             "it is always dusk.\""},
         FailingScript{
             "HudKey", "expect hud map visible",
-            "2: expected a HUD button (menu, hints, back, inventory-closed, inventory-open, camera, "
+            "3: expected a HUD button (menu, hints, back, inventory-closed, inventory-open, camera, "
             "photoAlbum-closed, photoAlbum-open, previousPage, nextPage), got \"map\""},
         FailingScript{"HudButton", "goto sample/hall\nexpect hud back hidden",
-                      "3: expected HUD button \"back\" hidden, got visible"},
+                      "4: expected HUD button \"back\" hidden, got visible"},
         FailingScript{"UnknownPuzzle", "expect puzzle sampleLoker solved",
-                      "2: expected a puzzle of game/data/puzzles.json, got \"sampleLoker\""},
+                      "3: expected a puzzle of game/data/puzzles.json, got \"sampleLoker\""},
         FailingScript{"NoSuchScene", "goto sample/attic",
-                      "2: expected a scene with game/scenes/sample/attic/scene.json, got no such file"},
-        FailingScript{"Screen", "expect screen mainMenu",
-                      "2: expected screen \"mainMenu\", got no menu layer in this build"},
+                      "3: expected a scene with game/scenes/sample/attic/scene.json, got no such file"},
+        FailingScript{"Screen", "expect screen mainMenu", "3: expected screen \"mainMenu\", got the menu layer closed"},
         FailingScript{"Widget", "widget play",
-                      "2: expected widget \"play\" on the menu layer, got no menu layer in "
-                      "this build"},
-        FailingScript{"Frontend", "expect frontend open", "2: expected the menu layer open, got closed"},
+                      "3: expected widget \"play\" on the menu layer, got the menu layer closed"},
+        FailingScript{"Frontend", "expect frontend open", "3: expected the menu layer open, got closed"},
+        FailingScript{"OtherScreen", "key escape\nwidget credits\nexpect screen mainMenu",
+                      "5: expected screen \"mainMenu\", got screen \"credits\""},
+        FailingScript{"NoPopup", "key escape\nexpect popup confirmQuit",
+                      "4: expected popup \"confirmQuit\", got no popup"},
+        FailingScript{"PopupInFront", "key escape\nwidget exit\nexpect popup none",
+                      "5: expected no popup, got popup \"confirmQuit\""},
+        FailingScript{"TapUnderTheMenu", "goto sample/hall\nkey escape\ntap notice",
+                      "5: expected in-game input for tap \"notice\", got the menu layer open (the game starts on "
+                      "the main menu: `widget play` closes it)"},
+        FailingScript{"ValueForAButton", "key escape\nwidget play 3",
+                      "4: expected a slider, selector or text box for a value, got widget \"play\" of another type"},
         FailingScript{"Text", "goto sample/lockers\nexpect text display 3 1 2",
-                      "3: expected text \"3 1 2\", got \"- - -\""},
+                      "4: expected text \"3 1 2\", got \"- - -\""},
         FailingScript{"LightOff", "goto sample/lockers\nexpect object button1Lit on",
-                      "3: expected element \"button1Lit\" on, got visible at alpha 0.01"},
+                      "4: expected element \"button1Lit\" on, got visible at alpha 0.01"},
         FailingScript{"NoElement", "goto sample/hall\nexpect object screen off",
-                      "3: expected an element \"screen\" in the current scene, got none in scene "
+                      "4: expected an element \"screen\" in the current scene, got none in scene "
                       "\"sample/hall\""},
         // A caption that lasts longer than the wait.
         FailingScript{"UntilRunsOut", "goto sample/hall\ntap notice\nuntil 0.5 caption none",
-                      "4: expected no caption, got \"The notice says the pool closes at dusk. Outside it is "
+                      "5: expected no caption, got \"The notice says the pool closes at dusk. Outside it is "
                       "always dusk.\" after 0.5 s"},
         FailingScript{"NotText", "goto sample/lockers\nexpect text button1Lit",
-                      "3: expected a text element \"button1Lit\", got an element without text"}),
+                      "4: expected a text element \"button1Lit\", got an element without text"}),
     [](const ::testing::TestParamInfo<FailingScript>& info) { return info.param.name; });
 
 // A game killed with -9 in the middle of play, again and again on the same documents: every
