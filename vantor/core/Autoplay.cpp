@@ -663,6 +663,7 @@ bool Autoplay::_expectSaveValid(const Command& c) {
         if (!it->is_null() && !SaveManager::part(*document, it.key()))
             return _fail(c, "every part of the save of its type", "\"" + it.key() + "\" of the wrong type");
     return true;
+}
 
 bool Autoplay::_widget(const Command& c, const std::string& id, const std::string& value) {
     auto& app = Vantor::instance();
