@@ -23,6 +23,8 @@
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/frontend/Frontend.h"
 #include "vantor/frontend/Popup.h"
+#include "vantor/frontend/popups/ConfirmQuit.h"
+#include "vantor/frontend/popups/ErrorPopup.h"
 #include "vantor/frontend/Screen.h"
 #include "vantor/frontend/widgets/Selector.h"
 #include "vantor/frontend/widgets/Slider.h"
@@ -610,9 +612,20 @@ bool Autoplay::_random(const Command& c) {
     static const char* const kKeys[] = {"i", "c", "h", ".", "space", "deleteback", "r", "escape", "tab", "z", "a"};
     const float halfWidth = platform::Window::visibleContentWidth() / 2;
     const float halfHeight = platform::Window::visibleContentHeight() / 2;
+    // Anywhere but on what ends the game (the menu's exit and the quit popup's OK): a player may
+    // press them, but they would end the run.
+    auto onExit = [](platform::Point at) {
+        Screen* screen = frontendOpen() ? frontScreen() : nullptr;
+        Widget* widget = screen ? screen->getWidgetAt(at.x, at.y) : nullptr;
+        if (!widget) return false;
+        return widget->getID() == "exit" || (dynamic_cast<ConfirmQuit*>(screen) && widget->getID() == "ok");
+    };
     auto point = [&] {
-        return platform::Point{static_cast<float>(uniform(-halfWidth, halfWidth)),
-                               static_cast<float>(uniform(-halfHeight, halfHeight))};
+        platform::Point at;
+        do {
+            at = {static_cast<float>(uniform(-halfWidth, halfWidth)), static_cast<float>(uniform(-halfHeight, halfHeight))};
+        } while (onExit(at));
+        return at;
     };
     auto& app = Vantor::instance();
     for (long long action = 0; action < static_cast<long long>(c.number); ++action) {
@@ -645,6 +658,11 @@ bool Autoplay::_random(const Command& c) {
             ok = _frames(c, pick(40));
         }
         if (!ok) return false;
+        // An unhandled error is a fault random play has found: stop there, with its message.
+        if (Screen* screen = frontScreen(); screen && dynamic_cast<ErrorPopup*>(screen))
+            return _fail(c, "random play without an unhandled error",
+                         "the error popup after action " + std::to_string(action + 1) + " (seed " +
+                             std::to_string(c.seed) + ")");
     }
     // A drag may end with the pointer held by nothing; let go and let the frame settle.
     _pointer(0, 0, false);

@@ -575,7 +575,7 @@ TEST_F(AutoplayGameTest, AGameKilledDuringPlayAlwaysRestartsFromItsLastSave) {
             ::chdir(dir.c_str());
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            std::freopen("/dev/null", "w", stderr);
+            std::freopen((dir + "/play.txt").c_str(), "w", stderr);
             ::execl(binary.c_str(), binary.c_str(), "--headless", "--seed", "1", "--documents", documents.c_str(),
                     "--autoplay", "play.play", static_cast<char*>(nullptr));
             ::_exit(127);
@@ -584,7 +584,12 @@ TEST_F(AutoplayGameTest, AGameKilledDuringPlayAlwaysRestartsFromItsLastSave) {
         ::kill(game, SIGKILL);
         int status = 0;
         ::waitpid(game, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
+        if (!WIFSIGNALED(status)) {
+            std::ifstream output(dir + "/play.txt");
+            std::stringstream text;
+            text << output.rdbuf();
+            FAIL() << "the game ended before it was killed, status " << WEXITSTATUS(status) << ": " << text.str();
+        }
         if (!fs::exists(documents + "/game.save")) continue;  // killed before its first save
 
         const Json saved = readJson(documents + "/game.save");
