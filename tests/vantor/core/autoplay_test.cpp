@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{
             "# a comment\n\nwait 1\ntpa notice\n",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, expect, until, random, screenshot, dump, include), got \"tpa\""},
+            "widget, goto, flag, give, photo, print, expect, until, random, screenshot, dump, include), got \"tpa\""},
         BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\""},
         BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\""},
         // Far out of range: once an endless wait, or a count that wrapped round to one frame.
@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line"},
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
-                "screen, popup, photos or save after expect, got \"colour\""},
+                "screen, popup, photos, "
+                "notes, album, prints or save after expect, got \"colour\""},
         BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\""},
         BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\""},
         BadLine{"expect photos", "1: expected a number of photos after expect photos, got the end of the line"},
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen, popup, photos or save after expect, got the end of the line"},
+                               "chapter, card, frontend, screen, popup, photos, notes, album, prints or save after "
+                               "expect, got the end of the line"},
         BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""},
         BadLine{"random 0 1", "1: expected a whole number of actions from 1 to 100000, got \"0\""},
         BadLine{"random 10", "1: expected a number of actions and a seed after random, got the end of the line"},
@@ -499,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, expect, until, random, screenshot, dump, include), got \"jump\""},
+            "widget, goto, flag, give, photo, print, expect, until, random, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
                       "4: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{
