@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Timer.h"
 #include "platform/core/Window.h"
 #include "platform/display/Node.h"
 #include "platform/native/Native.h"
@@ -228,6 +229,16 @@ TEST_F(PopupTest, ContinueOnTheErrorPopupReturnsToTheGameEvenOverAnotherPopup) {
          "expect scene sample/pool\n"
          // The popup the error hid is not shown again.
          "key escape\nexpect popup none\n");
+}
+
+// An error thrown during play reaches the error service, which opens the error popup over the
+// game; Continue goes back to where the player was.
+TEST_F(PopupTest, AnErrorDuringPlayOpensTheErrorPopupAndTheGameGoesOn) {
+    start();
+    play("widget play\nwait 9\ngoto sample/hall\n");
+    platform::Timer::after(1, [] { throw std::runtime_error("a fault in play"); });
+    play("frames 3\nexpect frontend open\nexpect popup error\nwidget continue\nexpect frontend closed\n"
+         "expect scene sample/hall\n");
 }
 
 // The saved document without its frame count, which every save moves on.
