@@ -13,6 +13,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/Background.h"
 #include "platform/core/FrameHooks.h"
 #include "platform/core/Random.h"
 #include "platform/core/WindowBackend.h"
@@ -339,6 +340,8 @@ bool Runtime::init(const Options& options, std::string* error) {
 void Runtime::shutdown() {
     auto& s = rt();
     if (!s.initialised) return;
+    // Files still being written are finished, so nothing handed over is lost.
+    Background::shutdown();
     detail::clearTimersAndTweens();
     s.listeners.clear();
     if (s.audioOpen) detail::audioShutdown();
@@ -369,6 +372,8 @@ void Runtime::step() {
     double now = nowMs();
     pollEvents();
     detail::runGuarded([] { Input::pump(); });
+    // The virtual clock does not wait for a worker, so it is waited for here instead.
+    Background::poll(s.options.headless);
     detail::runDueTimers(now);
     detail::runTweens(now);
     detail::runGuarded([] { Audio::poll(); });

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
+#include "platform/display/Snapshot.h"
 #include "platform/core/Window.h"
 #include "platform/render/Affine.h"
 #include "platform/render/RenderTarget.h"
@@ -192,14 +194,15 @@ bool writePng(const std::string& path, const unsigned char* rgba, int width, int
 }
 
 // Writes the pixels to the absolute path, making its folder: PNG by our own encoder, JPEG
-// through SDL_image (which ignores the alpha byte). One console line on failure.
-bool writeImageFile(const std::string& absolute, const unsigned char* rgba, int width, int height,
-                    Capture::Format format, int jpegQuality) {
+// through SDL_image (which ignores the alpha byte). Safe off the main thread: it logs nothing
+// and leaves the console line in `error`.
+bool writeImageFileQuietly(const std::string& absolute, const unsigned char* rgba, int width, int height,
+                           Capture::Format format, int jpegQuality, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(absolute).parent_path(), ec);
-    std::string error;
+    std::string why;
     if (format == Capture::Format::Png) {
-        if (writePng(absolute, rgba, width, height, error)) return true;
+        if (writePng(absolute, rgba, width, height, why)) return true;
     } else {
         SDL_Surface* surface =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32, width * 4,
@@ -208,11 +211,60 @@ bool writeImageFile(const std::string& absolute, const unsigned char* rgba, int 
             SDL_FreeSurface(surface);
             return true;
         }
-        error = IMG_GetError();
+        why = IMG_GetError();
         SDL_FreeSurface(surface);
+        // SDL_image may leave a partial file behind.
+        std::filesystem::remove(absolute, ec);
     }
-    log("File error: cannot write " + absolute + ": " + error);
+    error = "File error: cannot write " + absolute + ": " + why;
     return false;
+}
+
+// As above, with one console line on failure.
+bool writeImageFile(const std::string& absolute, const unsigned char* rgba, int width, int height,
+                    Capture::Format format, int jpegQuality) {
+    std::string error;
+    if (writeImageFileQuietly(absolute, rgba, width, height, format, jpegQuality, error)) return true;
+    log(error);
+    return false;
+}
+
+// Captures show what the nodes render now, not what a snapshot drew some frames ago.
+void invalidateSnapshots(Node& node) {
+    if (auto* snapshot = dynamic_cast<SnapshotNode*>(&node)) {
+        snapshot->invalidate();
+        invalidateSnapshots(*snapshot->group());
+    } else if (auto* group = dynamic_cast<Group*>(&node)) {
+        for (const auto& child : group->children()) invalidateSnapshots(*child);
+    }
+}
+
+// The part of the node's box that lies on screen, in content coordinates.
+Bounds onScreen(const Node& node) {
+    Bounds b = node.contentBounds();
+    b.xMin = std::max(b.xMin, Window::visibleOriginX());
+    b.yMin = std::max(b.yMin, Window::visibleOriginY());
+    b.xMax = std::min(b.xMax, Window::visibleOriginX() + Window::visibleContentWidth());
+    b.yMax = std::min(b.yMax, Window::visibleOriginY() + Window::visibleContentHeight());
+    return b;
+}
+
+Colour backgroundFor(const Capture::SaveOptions& options) {
+    if (options.transparentBackground) return Colour{0, 0, 0, 0};
+    // The stage's own background, opaque.
+    Colour clear = detail::stageClearColour();
+    clear.a = 1;
+    return clear;
+}
+
+// Pixels as read back (premultiplied) made ready for the file format.
+void prepareForFile(std::vector<unsigned char>& pixels, Capture::Format format) {
+    // PNG keeps transparency and wants straight alpha; JPEG has none, so premultiplied colour is
+    // the picture over black.
+    if (format == Capture::Format::Png)
+        detail::unpremultiply(pixels.data(), pixels.size() / 4);
+    else
+        for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
 }
 
 }  // namespace
@@ -247,40 +299,62 @@ bool Capture::save(const std::shared_ptr<Node>& node, const std::string& path, D
     }
     auto absolute = Storage::pathFor(path, dir);
     if (!absolute) return false;  // storage has said why
-    // What shows on screen: the node's box, cut to the visible area.
-    Bounds b = node->contentBounds();
-    Bounds visible{Window::visibleOriginX(), Window::visibleOriginY(),
-                   Window::visibleOriginX() + Window::visibleContentWidth(),
-                   Window::visibleOriginY() + Window::visibleContentHeight()};
-    b.xMin = std::max(b.xMin, visible.xMin);
-    b.yMin = std::max(b.yMin, visible.yMin);
-    b.xMax = std::min(b.xMax, visible.xMax);
-    b.yMax = std::min(b.yMax, visible.yMax);
-    auto region = regionFor(b, Window::contentScale() * options.scale);
+    auto region = regionFor(onScreen(*node), Window::contentScale() * options.scale);
     if (!region) {
         log("Capture error: the node shows nothing on screen to save to " + path);
         return false;
     }
-    Colour clear{0, 0, 0, 0};
-    if (!options.transparentBackground) {
-        // The stage's own background, opaque.
-        clear = detail::stageClearColour();
-        clear.a = 1;
-    }
-    auto target = renderRegion(*node, *region, clear);
+    if (options.redrawSnapshots) invalidateSnapshots(*node);
+    auto target = renderRegion(*node, *region, backgroundFor(options));
     std::vector<unsigned char> pixels;
     if (!target || !detail::readPixels(*target, pixels)) {
         log("Capture error: cannot render the node for " + path);
         return false;
     }
-    // PNG keeps transparency and wants straight alpha; JPEG has none, so premultiplied colour is
-    // the picture over black.
-    if (options.format == Format::Png)
-        detail::unpremultiply(pixels.data(), pixels.size() / 4);
-    else
-        for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    prepareForFile(pixels, options.format);
     return writeImageFile(*absolute, pixels.data(), region->pixelWidth, region->pixelHeight, options.format,
                           options.jpegQuality);
+}
+
+std::shared_ptr<ImageNode> Capture::saveInBackground(const std::shared_ptr<Node>& node, const std::string& path,
+                                                     Directory dir, const SaveOptions& options,
+                                                     std::function<void(bool saved)> onSaved) {
+    // The completion always comes later, from the frame loop, whatever happens here.
+    auto failLater = [&onSaved](const std::string& line) {
+        if (!line.empty()) log(line);
+        Background::run({}, [onSaved = std::move(onSaved)] {
+            if (onSaved) onSaved(false);
+        });
+        return nullptr;
+    };
+    if (!node || !detail::rendererReady()) return failLater("Capture error: nothing to save (no node or no renderer)");
+    auto absolute = Storage::pathFor(path, dir);
+    if (!absolute) return failLater({});  // storage has said why
+    auto region = regionFor(onScreen(*node), Window::contentScale() * options.scale);
+    if (!region) return failLater("Capture error: the node shows nothing on screen to save to " + path);
+    if (options.redrawSnapshots) invalidateSnapshots(*node);
+    auto target = renderRegion(*node, *region, backgroundFor(options));
+    std::vector<unsigned char> pixels;
+    if (!target || !detail::readPixels(*target, pixels))
+        return failLater("Capture error: cannot render the node for " + path);
+
+    // The rendered texture is the picture shown now; the pixels go to the worker.
+    auto image = ImageNode::fromTexture(target->releaseTexture(), region->bounds.width(), region->bounds.height());
+    image->x = (region->bounds.xMin + region->bounds.xMax) / 2;
+    image->y = (region->bounds.yMin + region->bounds.yMax) / 2;
+    auto error = std::make_shared<std::string>();
+    const Format format = options.format;
+    const int quality = options.jpegQuality, width = region->pixelWidth, height = region->pixelHeight;
+    Background::run(
+        [pixels = std::move(pixels), file = *absolute, format, quality, width, height, error]() mutable {
+            prepareForFile(pixels, format);
+            writeImageFileQuietly(file, pixels.data(), width, height, format, quality, *error);
+        },
+        [error, onSaved = std::move(onSaved)] {
+            if (!error->empty()) log(*error);
+            if (onSaved) onSaved(error->empty());
+        });
+    return image;
 }
 
 bool Capture::saveScreen(const std::string& path, Directory dir, Format format) {

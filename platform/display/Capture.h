@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +23,22 @@ public:
         float scale = 1;                 // times the display's pixel resolution
         bool transparentBackground = false;
         int jpegQuality = 90;
+        // Redraw every snapshot group inside the node first, so the picture shows what the
+        // nodes render now even where a snapshot has not been told of a change.
+        bool redrawSnapshots = false;
     };
     // Saves what the node shows on screen (its content bounds) to a file. False on failure,
     // with one console line.
     static bool save(const std::shared_ptr<Node>& node, const std::string& path, Directory dir,
                      const SaveOptions& options);
+    // As save(), but only the drawing and the read-back happen now: the file is encoded and
+    // written off the main thread, and `onSaved` runs on it later from the frame loop (always,
+    // also when nothing could be drawn). Returns an image node of the picture drawn, sized in
+    // content units and placed in content coordinates where it showed, or null when nothing
+    // could be drawn.
+    static std::shared_ptr<ImageNode> saveInBackground(const std::shared_ptr<Node>& node, const std::string& path,
+                                                       Directory dir, const SaveOptions& options,
+                                                       std::function<void(bool saved)> onSaved);
     // Saves the last rendered frame of the whole window, letterbox bars included, at its pixel
     // size. False (with one console line) before the first frame or when the file cannot be written.
     static bool saveScreen(const std::string& path, Directory dir, Format format = Format::Png);

@@ -37,6 +37,8 @@ struct Node::RenderState {
 
     std::unique_ptr<detail::RenderTarget> target;  // SnapshotNode contents
     bool rendering = false;                        // guards against a snapshot drawn inside itself
+    // The snapshot's contents drew a time-dependent effect last time: they change every frame.
+    bool animated = false;
 
     // Set on a snapshot's inner group: the snapshot that shows it (the group may outlive it).
     std::weak_ptr<const Node> snapshotOwner;

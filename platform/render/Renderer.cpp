@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -81,6 +82,8 @@ struct RendererState {
     Colour clear{0, 0, 0, 1};
     RenderCounters last;
     bool warnedMaskDepth = false;
+    // Nodes drawn with a time-dependent effect so far, to tell the snapshots holding them.
+    std::uint64_t timeDependentDraws = 0;
 };
 
 RendererState& R() {
@@ -469,6 +472,7 @@ bool drawWithEffect(EffectDefinition& effect, Node& node, const Affine& m, Textu
     }
     ShaderProgram* program = effectProgram(effect, radius > 0, activeMasks());
     if (!program) return false;
+    if (effect.timeDependent) ++R().timeDependentDraws;
     glSetActivity("drawing a node with a custom effect");
     float rw = std::max(1.0f, (uv.u1 - uv.u0) * static_cast<float>(texture.width));
     float rh = std::max(1.0f, (uv.v1 - uv.v0) * static_cast<float>(texture.height));
@@ -713,15 +717,19 @@ void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
     RenderTarget& target = *state->target;
     bool stale = !target.isValid() || target.width() != pw || target.height() != ph;
     auto* effect = effectOf(node);
-    if (stale || node.isInvalid() || (effect && effect->timeDependent)) {
+    // A time-dependent effect anywhere inside changes the picture every frame, whether or not
+    // anyone invalidates the snapshot.
+    if (stale || node.isInvalid() || state->animated || (effect && effect->timeDependent)) {
         if (!target.ensureSize(pw, ph)) return;
         state->rendering = true;
+        const std::uint64_t animatedBefore = R().timeDependentDraws;
         beginTarget(target.framebuffer(), pw, ph, node.clearColour);
         Affine toPixels = Affine::scale(static_cast<float>(pw) / node.w, static_cast<float>(ph) / node.h) *
                           Affine::translate(node.w / 2, node.h / 2);
         drawNode(*node.group(), toPixels, 1);
         endTarget();
         state->rendering = false;
+        state->animated = R().timeDependentDraws != animatedBefore;
         node.markDrawn();
     }
     drawTextured(node, m, alpha, *target.texture(), UvRect{}, node.w / 2, node.h / 2, false);

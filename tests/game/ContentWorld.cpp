@@ -11,6 +11,8 @@
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "platform/core/Background.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
@@ -53,12 +55,14 @@ void ContentWorld::SetUp() {
     app.Captions = std::make_unique<vantor::Captions>();
     app.Inventory = std::make_unique<vantor::Inventory>();
     app.Flags = std::make_unique<vantor::Flags>();
+    app.Camera = std::make_unique<vantor::Camera>();
     app.SceneManager->postInit();
     app.Puzzles->postInit();
     app.AudioManager->postInit();
     app.Captions->postInit();
     app.Inventory->postInit();
     app.Mouse->postInit();
+    app.Camera->postInit();
     _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
     platform::Input::injectMouse(pointer(0, 150, false));
     frames(2);
@@ -73,6 +77,9 @@ void ContentWorld::TearDown() {
     if (_started) {
         platform::Runtime::removeFrameListener(_tick);
         auto& app = vantor::Vantor::instance();
+        platform::Background::finishAll();
+        app.Camera->destroy();
+        app.Camera.reset();
         app.Inventory->destroy();
         app.Inventory.reset();
         app.Captions->destroy();

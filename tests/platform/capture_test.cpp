@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
+#include <thread>
 
+#include "platform/core/Background.h"
+#include "platform/core/Runtime.h"
 #include "platform/display/Capture.h"
+#include "platform/display/Snapshot.h"
 #include "platform/display/Image.h"
 #include "platform/display/Shapes.h"
 #include "platform/render/Texture.h"
@@ -270,6 +275,90 @@ TEST_F(CaptureTest, UnwritableFilesFailWithOneLineAndLeaveNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(documents("short.png")));
     EXPECT_FALSE(std::filesystem::exists(documents("empty.png")));
+}
+
+TEST_F(CaptureTest, BackgroundSavesDrawNowAndWriteTheFileBeforeTheirCompletion) {
+    Capture::SaveOptions options;
+    options.format = Capture::Format::Jpeg;
+    std::vector<bool> results;
+    auto image = Capture::saveInBackground(group, "later/shot.jpg", Directory::Documents, options,
+                                           [&](bool saved) {
+                                               // The file is whole by the time we hear of it.
+                                               results.push_back(saved);
+                                               EXPECT_EQ(readPicture(documents("later/shot.jpg")).width, 80);
+                                           });
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(image->width(), 40);
+    EXPECT_FLOAT_EQ(image->x, 200);
+    EXPECT_TRUE(results.empty()) << "completions come from the frame loop, never at once";
+    // What was drawn now is the picture: a change after the call is not in it.
+    group->isVisible = false;
+    Runtime::step();
+    EXPECT_EQ(results, std::vector<bool>{true}) << "offscreen, the next frame brings the completion";
+    EXPECT_TRUE(near(readPicture(documents("later/shot.jpg")).at(20, 10), kRed, 12));
+    root()->insert(image);
+    auto f = renderFrame();
+    EXPECT_TRUE(near(f.at(210, 100), kBlue));
+
+    // Failures are told the same way, later, with one console line.
+    std::filesystem::create_directories(documents("taken.jpg"));
+    testsupport::ConsoleCapture console;
+    image = Capture::saveInBackground(group, "taken.jpg", Directory::Documents, options,
+                                      [&](bool saved) { results.push_back(saved); });
+    EXPECT_NE(image, nullptr);
+    Capture::saveInBackground(nullptr, "none.jpg", Directory::Documents, options,
+                              [&](bool saved) { results.push_back(saved); });
+    EXPECT_EQ(results.size(), 1u);
+    Background::finishAll();
+    EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(console.linesWith("error"), 2) << console.finish();
+}
+
+TEST_F(CaptureTest, SavesCanRedrawSnapshotsThatHaveNotBeenToldOfAChange) {
+    auto snapshot = SnapshotNode::create(40, 20);
+    snapshot->x = 400;
+    snapshot->y = 100;
+    auto inside = RectNode::create(40, 20);
+    inside->setFillColour({1, 0, 0, 1});
+    snapshot->group()->insert(inside);
+    root()->insert(snapshot);
+    renderFrame();
+    inside->setFillColour({0, 0, 1, 1});  // the snapshot is not invalidated
+    Capture::SaveOptions options;
+    ASSERT_TRUE(Capture::save(snapshot, "stale.png", Directory::Documents, options));
+    options.redrawSnapshots = true;
+    ASSERT_TRUE(Capture::save(snapshot, "fresh.png", Directory::Documents, options));
+    EXPECT_TRUE(near(readPicture(documents("stale.png")).at(40, 20), kRed)) << "the cached picture";
+    EXPECT_TRUE(near(readPicture(documents("fresh.png")).at(40, 20), kBlue)) << "what the nodes render now";
+}
+
+TEST(Background, WorkRunsInOrderOffTheMainThreadAndCompletesOnIt) {
+    testsupport::ensureRuntime();
+    const auto main = std::this_thread::get_id();
+    std::vector<int> done;
+    std::vector<std::thread::id> workers;
+    for (int i = 0; i < 5; ++i)
+        Background::run([&workers, i] { workers.push_back(std::this_thread::get_id()); (void)i; },
+                        [&done, &main, i] {
+                            EXPECT_EQ(std::this_thread::get_id(), main);
+                            done.push_back(i);
+                        });
+    EXPECT_EQ(Background::pending(), 5u);
+    Runtime::step();
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(Background::pending(), 0u);
+    for (auto id : workers) EXPECT_NE(id, main);
+
+    // What a job throws is reported, and its completion still runs.
+    std::vector<std::string> reported;
+    Runtime::setUnhandledErrorHandler([&](const std::string& message, const std::string&) { reported.push_back(message); });
+    bool completed = false;
+    Background::run([] { throw std::runtime_error("disk on fire"); }, [&] { completed = true; });
+    Background::finishAll();
+    Runtime::setUnhandledErrorHandler({});
+    EXPECT_TRUE(completed);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("disk on fire"), std::string::npos);
 }
 
 }  // namespace

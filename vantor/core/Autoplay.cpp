@@ -19,6 +19,7 @@
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
@@ -43,8 +44,8 @@ const char* const kCommandList =
     "a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, widget, goto, flag, "
     "give, expect, until, screenshot, dump, include)";
 const char* const kExpectList =
-    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen or popup after "
-    "expect";
+    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup or photos "
+    "after expect";
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -322,6 +323,12 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
             if (ec != std::errc() || end != word.data() + word.size())
                 return fail("a whole number after expect chapter", quote(word));
             command.number = index;
+        } else if (kind == "photos") {
+            if (!expectCount(1, "a number of photos")) return std::nullopt;
+            auto number = parseNumber(e[0]);
+            if (!number || *number < 0 || std::floor(*number) != *number)
+                return fail("a whole number of photos", quote(e[0]));
+            command.number = *number;
         } else if (kind == "card") {
             if (!expectCount(1, "shown or hidden") || !oneOf(0, {"shown", "hidden"}, "shown or hidden"))
                 return std::nullopt;
@@ -522,6 +529,9 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     const std::string sceneName = scenes->getCurrentSceneName().value_or("none");
     Hotspot* target = _findHotspot(id);
     if (!target) {
+        // Not a hotspot of the scene: a HUD button by its key ("camera", "photoAlbum-closed").
+        HUD* hud = scenes->getHUD();
+        if (HudButton* button = hud ? hud->getButton(id) : nullptr) return _tapHudButton(c, id, *button);
         bool hidden = false;
         if (Scene* scene = scenes->getCurrentScene())
             for (const auto& hotspot : scene->hotspots()) hidden = hidden || hotspot->hasID(id);
@@ -559,6 +569,13 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     if (!_frames(c, 1)) return false;
     _pointer(centre.x, centre.y, false);
     return _frames(c, 1);
+}
+
+bool Autoplay::_tapHudButton(const Command& c, const std::string& key, HudButton& button) {
+    if (!button.isVisible() || !button.group())
+        return _fail(c, "a visible HUD button " + quote(key), "it hidden");
+    const platform::Point at = centredCentreOf(*button.group());
+    return _click(c, at.x, at.y, 1);
 }
 
 std::optional<int> Autoplay::_showItem(const Command& c, const std::string& itemId) {
@@ -784,6 +801,19 @@ bool Autoplay::_expect(const Command& c) {
         if (index == static_cast<int>(c.number)) return true;
         return _fail(c, "chapter " + std::to_string(static_cast<int>(c.number)), "chapter " + std::to_string(index));
     }
+    if (c.name == "expect photos") {
+        if (!app.Camera) return _fail(c, "a camera", "none in this build");
+        // A photo counts once its file is written, which the next frame brings in headless runs.
+        const auto limit = static_cast<std::uint64_t>(platform::Runtime::fps());
+        for (std::uint64_t i = 0; i < limit && app.Camera->pendingPhotos() > 0; ++i)
+            if (!_frames(c, 1)) return false;
+        const int count = app.Camera->countPhotos();
+        if (count == static_cast<int>(c.number)) return true;
+        std::string got = std::to_string(count) + " photos";
+        if (app.Camera->pendingPhotos() > 0)
+            got += " and " + std::to_string(app.Camera->pendingPhotos()) + " still being written";
+        return _fail(c, std::to_string(static_cast<int>(c.number)) + " photos", got);
+    }
     if (c.name == "expect card") {
         const bool shown = app.Chapters && app.Chapters->beingShown();
         if (shown == (w[0] == "shown")) return true;
@@ -894,6 +924,13 @@ Json Autoplay::state() {
     } else {
         state["hud"] = nullptr;
     }
+
+    if (Camera* camera = app.Camera.get())
+        state["camera"] = {{"photos", camera->exportData()},
+                           {"busy", camera->isBusy()},
+                           {"beingWritten", camera->pendingPhotos()}};
+    else
+        state["camera"] = nullptr;
 
     if (app.Chapters)
         state["chapter"] = {{"current", app.Chapters->getCurrent()},

@@ -10,10 +10,15 @@
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none), until SECONDS CHECK, screenshot FILE, dump FILE, include FILE.
+// screen NAME | popup NAME|none | photos N), until SECONDS CHECK, screenshot FILE, dump FILE,
+// include FILE.
 // "until" plays frame after frame until the check (anything after expect) holds, failing once
 // SECONDS of game time have gone by without it: for what takes a varying time, such as text
 // typed at a random pace, so a script never depends on the seed's luck.
+// "tap ID" taps the scene's visible hotspot with that id, or else the HUD button with that key
+// ("camera", "photoAlbum-closed", "nextPage"). "photos" counts the camera's photo records; a
+// photo's record arrives with its file, so it first lets frames run (up to a second) while
+// photos are still being written.
 // "include" plays another script's commands in its place (read before anything is played; a
 // relative name is taken from the including script's folder), so a walkthrough can go on from
 // where another one ends.
@@ -43,6 +48,7 @@ namespace vantor {
 using Json = nlohmann::json;
 
 class Hotspot;
+class HudButton;
 class InventoryView;
 struct ItemDefinition;
 
@@ -108,6 +114,7 @@ private:
     bool _key(const Command& command, const std::string& name);
 
     bool _tap(const Command& command, const std::string& id);
+    bool _tapHudButton(const Command& command, const std::string& key, HudButton& button);
     bool _select(const Command& command, const std::string& itemId);
     bool _drag(const Command& command, const std::string& itemId, const std::string& hotspotId);
     // The checks select and drag share: the item exists and is held, the bar exists; then the

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 
+#include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Timer.h"
 #include "platform/core/Window.h"
@@ -20,6 +21,7 @@
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
@@ -206,7 +208,7 @@ void Vantor::startGame() {
     Flags = std::make_unique<vantor::Flags>();
     Settings = std::make_unique<vantor::Settings>();
     Cursor = true;
-    // WIRE(Camera)        Camera = std::make_unique<vantor::Camera>();
+    Camera = std::make_unique<vantor::Camera>();
     // WIRE(PhotoAlbum)    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     Chapters = std::make_unique<vantor::Chapters>();
     // WIRE(Frontend)      Frontend = std::make_unique<vantor::Frontend>();
@@ -317,6 +319,8 @@ void Vantor::update() {
 void Vantor::destroy() {
     if (_destroyed) return;
     _destroyed = true;
+    // Photos and notes still being written land first, so their records are saved with them.
+    platform::Background::finishAll();
     destroyOf(SaveManager);
     destroyOf(SceneManager);
     destroyOf(Camera);

@@ -3,6 +3,7 @@
 #include "platform/core/Window.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/lib/input/Keyboard.h"
@@ -188,12 +189,14 @@ bool HUD::_inventoryOpen() {
     return app.Inventory && app.Inventory->isOpen();
 }
 
-// The camera and the photo album are not part of the game yet: no photos, album closed.
+int HUD::_photoCount() {
+    auto& app = Vantor::instance();
+    return app.Camera ? app.Camera->countPhotos() : 0;
+}
+
+// The photo album is not part of the game yet: always closed.
 bool HUD::_albumOpen() {
     return false;
-}
-int HUD::_photoCount() {
-    return 0;
 }
 int HUD::_albumPageCount() {
     return 0;

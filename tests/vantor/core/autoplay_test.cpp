@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line"},
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
-                "screen or popup after expect, got \"colour\""},
+                "screen, popup or photos after expect, got \"colour\""},
+        BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\""},
+        BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\""},
+        BadLine{"expect photos", "1: expected a number of photos after expect photos, got the end of the line"},
         BadLine{"expect object button1Lit lit", "1: expected visible, hidden, on or off, got \"lit\""},
         BadLine{"expect text", "1: expected an element id after expect text, got the end of the line"},
         BadLine{"expect chapter two", "1: expected a whole number after expect chapter, got \"two\""},
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen or popup after expect, got the end of the line"},
+                               "chapter, card, frontend, screen, popup or photos after expect, got the end of the line"},
         BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""}));
 
 TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
@@ -269,6 +272,31 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
     EXPECT_EQ(state["hud"]["buttons"]["back"], true);
     for (const char* key : {"caption", "chapter", "visited", "frame", "timeMs"})
         EXPECT_TRUE(state.contains(key)) << key;
+}
+
+TEST_F(AutoplayGameTest, TakesPhotosWithTheSpaceKeyAndTheHudsCameraButton) {
+    const GameRun run = play(dir,
+                             "goto sample/hall\n"
+                             "expect photos 0\n"
+                             "expect hud photoAlbum-closed hidden\n"
+                             "key space\n"
+                             "expect photos 1\n"
+                             "wait 1\n"
+                             "tap camera\n"
+                             "expect photos 2\n"
+                             "expect hud photoAlbum-closed visible\n"
+                             "dump state.json\n"
+                             "expect photos 3\n");
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("test.play:12: expected 3 photos, got 2 photos"), std::string::npos) << run.output;
+    const Json state = readJson(dir + "/state.json");
+    ASSERT_TRUE(state.is_object()) << run.output;
+    const Json& photos = state["camera"]["photos"];
+    ASSERT_EQ(photos.size(), 2u) << state["camera"];
+    for (const auto& photo : photos) {
+        EXPECT_EQ(photo["scene"], "sample/hall");
+        EXPECT_TRUE(fs::is_regular_file(dir + "/documents/" + photo["filename"].get<std::string>())) << photo;
+    }
 }
 
 TEST_F(AutoplayGameTest, UntilPlaysOnUntilTheCheckHoldsAndNoFurther) {

@@ -10,6 +10,8 @@
 #include "support/Headless.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "platform/core/Background.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
@@ -84,6 +86,7 @@ void GameWorld::startFullGame() {
     app.Inventory = std::make_unique<vantor::Inventory>();
     app.Flags = std::make_unique<vantor::Flags>();
     app.Settings = std::make_unique<vantor::Settings>();
+    app.Camera = std::make_unique<vantor::Camera>();
     app.Chapters = std::make_unique<vantor::Chapters>();
 
     app.SceneManager->postInit();
@@ -94,6 +97,7 @@ void GameWorld::startFullGame() {
     app.Flags->postInit();
     app.Settings->postInit();
     app.Mouse->postInit();
+    app.Camera->postInit();
     app.Chapters->postInit();
     _running = true;
     _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
@@ -105,12 +109,15 @@ void GameWorld::stopFullGame() {
     platform::Runtime::removeFrameListener(_tick);
     _tick = 0;
     auto& app = vantor::Vantor::instance();
+    // As the game ends: files still being written land first.
+    platform::Background::finishAll();
     // The game's tear-down order, then the members go before the application object does.
     for (vantor::Manager* m : std::initializer_list<vantor::Manager*>{
-             app.SaveManager.get(), app.SceneManager.get(), app.Inventory.get(), app.Flags.get(),
-             app.Settings.get(), app.Chapters.get(), app.Captions.get()})
+             app.SaveManager.get(), app.SceneManager.get(), app.Camera.get(), app.Inventory.get(),
+             app.Flags.get(), app.Settings.get(), app.Chapters.get(), app.Captions.get()})
         if (m) m->destroy();
     app.SaveManager.reset();
+    app.Camera.reset();
     app.Chapters.reset();
     app.Settings.reset();
     app.Inventory.reset();

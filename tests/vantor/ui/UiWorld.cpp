@@ -14,6 +14,7 @@
 #include "support/Headless.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
@@ -137,7 +138,8 @@ const std::string& uiResources() {
             fs::copy_file(art / "game/scenes/sample/hall/back.jpg",
                           root / "game/scenes" / scene / "back.jpg");
         for (const char* sound :
-             {"hud/pressButton", "hud/goBack", "inventory/open", "inventory/close", "inventory/pickupItem"})
+             {"hud/pressButton", "hud/goBack", "hud/takePhoto", "inventory/open", "inventory/close",
+              "inventory/pickupItem"})
             writeFile(root / "game/audio/sounds" / (std::string(sound) + ".wav"), wavBytes(3000));
         return root.string();
     }();
@@ -188,6 +190,7 @@ void UiWorld::startGame(const std::string& profile) {
     app.Captions = std::make_unique<vantor::Captions>();
     app.Inventory = std::make_unique<vantor::Inventory>();
     app.Flags = std::make_unique<vantor::Flags>();
+    app.Camera = std::make_unique<vantor::Camera>();
     app.Chapters = std::make_unique<vantor::Chapters>();
 
     // And its post-initialisation order; the first scene is built where the save would load.
@@ -199,6 +202,7 @@ void UiWorld::startGame(const std::string& profile) {
     app.Inventory->postInit();
     app.Flags->postInit();
     app.Mouse->postInit();
+    app.Camera->postInit();
     app.Chapters->postInit();
     _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
     // The pointer somewhere harmless, and the slide-in of the first scene done.

@@ -10,6 +10,7 @@
 
 #include "platform/core/Window.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
@@ -112,17 +113,18 @@ TEST_F(HudTest, ButtonsSitInsideTheSafeAreaAtTheirOffsets) {
 TEST_F(HudTest, VisibilityFollowsTheStateOfTheGameEveryFrame) {
     struct Case {
         const char* name;
-        bool history, talking, barOpen;
+        bool history, talking, barOpen, photo;
         std::set<std::string> visible;
     };
-    // No camera or album yet: never any photos, so the album and page buttons stay hidden, and
+    // Without photos the album buttons stay hidden; the page turners need the open album;
     // "hints" is hidden on every frame.
     const std::vector<Case> cases = {
-        {"new game", false, false, false, {"menu", "inventory-closed", "camera"}},
-        {"after a scene change", true, false, false, {"back", "menu", "inventory-closed", "camera"}},
-        {"while a caption shows", false, true, false, {"inventory-closed", "camera"}},
-        {"bar open", false, false, true, {"menu", "inventory-open", "camera"}},
-        {"all at once", true, true, true, {"back", "inventory-open", "camera"}},
+        {"new game", false, false, false, false, {"menu", "inventory-closed", "camera"}},
+        {"after a scene change", true, false, false, false, {"back", "menu", "inventory-closed", "camera"}},
+        {"while a caption shows", false, true, false, false, {"inventory-closed", "camera"}},
+        {"bar open", false, false, true, false, {"menu", "inventory-open", "camera"}},
+        {"after a photo", false, false, false, true, {"menu", "inventory-closed", "camera", "photoAlbum-closed"}},
+        {"all at once", true, true, true, true, {"back", "inventory-open", "camera", "photoAlbum-closed"}},
     };
     bool first = true;
     for (const auto& c : cases) {
@@ -136,6 +138,10 @@ TEST_F(HudTest, VisibilityFollowsTheStateOfTheGameEveryFrame) {
         if (c.history) app.SceneManager->goToScene("ui/hall");
         if (c.talking) app.Captions->speak("|The tiles are still wet.|");
         if (c.barOpen) app.Inventory->open();
+        if (c.photo) {
+            app.Camera->takePhoto();
+            frames(1);  // the file is written
+        }
         frames(1);
         EXPECT_EQ(visibleButtons(), c.visible);
     }

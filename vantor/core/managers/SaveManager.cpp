@@ -7,6 +7,7 @@
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
@@ -162,8 +163,9 @@ bool SaveManager::save() {
     if (app.Inventory) store("inventory", app.Inventory->exportData());
     if (app.Flags) store("flags", app.Flags->exportData());
     if (app.SceneManager) store("scene", app.SceneManager->exportData());
-    // Camera ("camera") and PhotoAlbum ("photoAlbum") store their parts here once they exist;
-    // until then the parts read from the file are written back unchanged.
+    if (app.Camera) store("camera", app.Camera->exportData());
+    // PhotoAlbum ("photoAlbum") stores its part here once it exists; until then the part read
+    // from the file is written back unchanged.
     if (app.Chapters) store("chapter", app.Chapters->exportData());
     if (app.Settings) store("settings", app.Settings->exportData());
     return _writeFile(_encode());
@@ -231,7 +233,8 @@ void SaveManager::load(const std::optional<Json>& data) {
     if (app.Inventory) app.Inventory->import(part(_document, "inventory"));
     if (app.Flags) app.Flags->import(part(_document, "flags"));
     if (app.SceneManager) app.SceneManager->import(part(_document, "scene"));
-    // Camera imports "camera" and PhotoAlbum "photoAlbum" here once they exist.
+    if (app.Camera) app.Camera->import(part(_document, "camera"));
+    // PhotoAlbum imports "photoAlbum" here once it exists.
     if (app.Chapters) app.Chapters->import(part(_document, "chapter"));
     if (app.Settings) app.Settings->import(part(_document, "settings"));
 }
@@ -242,8 +245,8 @@ void SaveManager::reset() {
     if (app.Inventory) app.Inventory->reset();
     if (app.Flags) app.Flags->reset();
     if (app.SceneManager) app.SceneManager->reset();
-    // Camera and PhotoAlbum reset here once they exist (the camera deletes the picture files);
-    // until then their parts are emptied directly.
+    if (app.Camera) app.Camera->reset();  // deletes every photo and notes file
+    // PhotoAlbum resets here once it exists; until then its part is emptied directly.
     _document["camera"] = Json::array();
     _document["photoAlbum"] = Json::object();
     _encodedParts.erase("camera");

@@ -16,6 +16,7 @@
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
+#include "vantor/shaders/Filters.h"
 #include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
 
@@ -113,6 +114,9 @@ const std::vector<std::string>& SceneManager::itemFailedLines() {
 }
 
 SceneManager::SceneManager() {
+    // Scene files may name the screen filters on their snapshot elements.
+    Filters::define(Filters::crt());
+    Filters::define(Filters::tv());
     _visual = platform::Group::create();
     _visual->name = "sceneManager";
     _visual->x = platform::Window::contentCentreX();

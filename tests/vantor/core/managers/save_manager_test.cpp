@@ -250,7 +250,8 @@ TEST_F(SaveManagerTest, PartsOfTheWrongTypeReadAsMissing) {
     EXPECT_TRUE(app().Inventory->isItemCurrentlyHeld("coin"));
     EXPECT_FALSE(app().Inventory->isItemCurrentlyHeld("token"));
     EXPECT_GE(saves().get()["frames"].get<int>(), 42);
-    EXPECT_FALSE(saves().get().contains("camera"));
+    // Read as missing, the camera keeps its empty list and saves that.
+    EXPECT_EQ(saves().get()["camera"], Json::array());
 
     auto aside = documentsStartingWith(SaveManager::kCorruptPrefix);
     ASSERT_EQ(aside.size(), 1u);

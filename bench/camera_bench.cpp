@@ -1,0 +1,190 @@
+// The camera's cost on the main thread and the filters' cost per frame, at 1280x720 offscreen
+// with the game's own art (the build's resource tree):
+// - takePhoto in chapter 1's main room: what the frame that takes the photo pays (drawing the
+//   layer, reading it back, starting the print and the flash); the JPEG's encoding and writing
+//   in the background is reported beside it as a counter.
+// - one whole frame of that room, for scale;
+// - one frame with a full-screen picture, plainly and with each of the game's filters, so the
+//   filters' share is the difference from the plain quad measured in the same run.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Background.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Window.h"
+#include "platform/display/Image.h"
+#include "platform/storage/Storage.h"
+#include "vantor/core/EventBus.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Camera.h"
+#include "vantor/lib/Device.h"
+#include "vantor/lib/input/Keyboard.h"
+#include "vantor/lib/input/Mouse.h"
+#include "vantor/shaders/Filters.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_documents;
+
+bool startRuntime() {
+    if (platform::Runtime::isInitialised()) return true;
+    const fs::path resources = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "res";
+    g_documents = (fs::temp_directory_path() / ("lidomere-camera-bench-" + std::to_string(::getpid()))).string();
+    fs::create_directories(g_documents);
+    platform::Options options;
+    options.headless = true;
+    options.audio = false;
+    options.seed = 1;
+    options.windowWidth = 1280;
+    options.windowHeight = 720;
+    options.resourceDir = resources.string();
+    options.documentsDir = g_documents;
+    std::string error;
+    if (!platform::Runtime::init(options, &error)) {
+        std::fprintf(stderr, "camera bench: %s\n", error.c_str());
+        return false;
+    }
+    // Offscreen frames are drawn only when asked; these benchmarks measure drawing.
+    platform::Runtime::setHeadlessFrameDrawing(true);
+    vantor::Vantor::configure(60);
+    return true;
+}
+
+// A background picture of the game, stretched over the visible screen.
+std::shared_ptr<platform::ImageNode> fullScreenPicture() {
+    auto image = platform::ImageNode::create("game/scenes/chapter1/back.jpg", platform::Window::visibleContentWidth(),
+                                             platform::Window::visibleContentHeight());
+    if (!image) return nullptr;
+    image->x = platform::Window::visibleOriginX() + platform::Window::visibleContentWidth() / 2;
+    image->y = platform::Window::visibleOriginY() + platform::Window::visibleContentHeight() / 2;
+    platform::Stage::root()->insert(image);
+    return image;
+}
+
+// Argument: 0 no filter, 1 photo, 2 crt, 3 tv.
+void BM_FullScreenFrame(benchmark::State& state) {
+    if (!startRuntime()) {
+        state.SkipWithError("no headless runtime");
+        return;
+    }
+    const vantor::FilterDefinition* filters[] = {nullptr, &vantor::Filters::photo(), &vantor::Filters::crt(),
+                                                 &vantor::Filters::tv()};
+    const auto* filter = filters[state.range(0)];
+    auto image = fullScreenPicture();
+    if (!image) {
+        state.SkipWithError("no chapter 1 background in the resource tree (build the game first)");
+        return;
+    }
+    if (filter) {
+        vantor::Filters::define(*filter);
+        image->setEffect(filter->name);
+    }
+    state.SetLabel(filter ? filter->name : "plain quad");
+    platform::Runtime::step();  // upload and compile once
+    glFinish();
+    for (auto _ : state) {
+        platform::Runtime::step();
+        glFinish();  // the GPU's work, not only its queueing
+    }
+    state.counters["draw_calls"] = platform::Stage::lastFrameStats().drawCalls;
+    image->removeSelf();
+}
+BENCHMARK(BM_FullScreenFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// The scene manager with chapter 1's main room and the camera, ticked by the real frame loop.
+class Game {
+public:
+    Game() {
+        vantor::EventBus::clear();
+        vantor::Vantor::resetInstance();
+        auto& app = vantor::Vantor::instance();
+        app.Device = std::make_unique<vantor::Device>();
+        app.Mouse = std::make_unique<vantor::Mouse>();
+        app.Keyboard = std::make_unique<vantor::Keyboard>();
+        app.SceneManager = std::make_unique<vantor::SceneManager>();
+        app.Camera = std::make_unique<vantor::Camera>();
+        app.SceneManager->postInit();
+        app.Mouse->postInit();
+        app.Camera->postInit();
+        _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
+        app.SceneManager->goToScene("chapter1", true);
+        for (int i = 0; i < 5; ++i) platform::Runtime::step();
+    }
+    ~Game() {
+        platform::Background::finishAll();
+        platform::Runtime::removeFrameListener(_tick);
+        vantor::Vantor::instance().destroy();
+        vantor::Vantor::resetInstance();
+    }
+    static vantor::Camera& camera() { return *vantor::Vantor::instance().Camera; }
+
+private:
+    platform::FrameListenerId _tick = 0;
+};
+
+void BM_TakePhotoMainThread(benchmark::State& state) {
+    if (!startRuntime()) {
+        state.SkipWithError("no headless runtime");
+        return;
+    }
+    Game game;
+    double backgroundMs = 0;
+    int photos = 0;
+    for (auto _ : state) {
+        Game::camera().takePhoto();
+        glFinish();
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        platform::Background::finishAll();  // the encoding and writing the worker does meanwhile
+        backgroundMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++photos;
+        // Past the flash, so the next call takes a photo again.
+        while (Game::camera().isBusy()) platform::Runtime::step();
+        state.ResumeTiming();
+    }
+    state.counters["photos"] = Game::camera().countPhotos();
+    state.counters["background_write_ms"] = photos ? backgroundMs / photos : 0;
+    if (Game::camera().countPhotos() != photos) state.SkipWithError("a photo was not written");
+}
+BENCHMARK(BM_TakePhotoMainThread)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// One whole frame of the same room (update and render), for scale.
+void BM_GameFrame(benchmark::State& state) {
+    if (!startRuntime()) {
+        state.SkipWithError("no headless runtime");
+        return;
+    }
+    Game game;
+    for (auto _ : state) {
+        platform::Runtime::step();
+        glFinish();
+    }
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (platform::Runtime::isInitialised()) platform::Runtime::shutdown();
+    std::error_code ec;
+    if (!g_documents.empty()) fs::remove_all(g_documents, ec);
+    return 0;
+}

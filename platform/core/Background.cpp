@@ -1,0 +1,121 @@
+#include "platform/core/Background.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/core/FrameHooks.h"
+#include "platform/core/Runtime.h"
+
+namespace platform {
+
+namespace {
+
+struct Job {
+    std::function<void()> work;
+    std::function<void()> onDone;
+    std::string failure;  // what the work threw, reported on the main thread
+};
+
+struct Worker {
+    std::mutex mutex;
+    std::condition_variable wake;  // the worker: a job is queued or it must stop
+    std::condition_variable done;  // the main thread: a job has finished
+    std::deque<Job> queued;
+    std::deque<Job> finished;
+    std::size_t handedOver = 0;  // queued + running + finished, not yet completed
+    bool running = false;
+    bool stopping = false;
+    std::thread thread;
+
+    void loop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !queued.empty(); });
+            if (queued.empty()) return;
+            Job job = std::move(queued.front());
+            queued.pop_front();
+            running = true;
+            lock.unlock();
+            try {
+                if (job.work) job.work();
+            } catch (const std::exception& e) {
+                job.failure = e.what();
+            } catch (...) {
+                job.failure = "unknown exception";
+            }
+            lock.lock();
+            running = false;
+            finished.push_back(std::move(job));
+            done.notify_all();
+        }
+    }
+};
+
+Worker& worker() {
+    static Worker w;
+    return w;
+}
+
+}  // namespace
+
+void Background::run(std::function<void()> work, std::function<void()> onDone) {
+    auto& w = worker();
+    std::lock_guard lock(w.mutex);
+    if (!w.thread.joinable()) {
+        w.stopping = false;
+        w.thread = std::thread([&w] { w.loop(); });
+    }
+    w.queued.push_back(Job{std::move(work), std::move(onDone), {}});
+    ++w.handedOver;
+    w.wake.notify_one();
+}
+
+void Background::poll(bool waitForAll) {
+    auto& w = worker();
+    std::deque<Job> ready;
+    {
+        std::unique_lock lock(w.mutex);
+        if (waitForAll)
+            w.done.wait(lock, [&w] { return w.queued.empty() && !w.running; });
+        ready.swap(w.finished);
+    }
+    for (auto& job : ready) {
+        {
+            std::lock_guard lock(w.mutex);
+            --w.handedOver;
+        }
+        if (!job.failure.empty())
+            Runtime::reportUnhandled("Background work failed: " + job.failure, {});
+        if (job.onDone) detail::runGuarded(job.onDone);
+    }
+}
+
+void Background::finishAll() {
+    // A completion may hand over more work; keep going until nothing is left.
+    while (pending() > 0) poll(true);
+}
+
+std::size_t Background::pending() {
+    auto& w = worker();
+    std::lock_guard lock(w.mutex);
+    return w.handedOver;
+}
+
+void Background::shutdown() {
+    finishAll();
+    auto& w = worker();
+    {
+        std::lock_guard lock(w.mutex);
+        w.stopping = true;
+        w.wake.notify_all();
+    }
+    if (w.thread.joinable()) w.thread.join();
+    std::lock_guard lock(w.mutex);
+    w.stopping = false;
+}
+
+}  // namespace platform
