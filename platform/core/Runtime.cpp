@@ -16,6 +16,7 @@
 #include "platform/core/Background.h"
 #include "platform/core/FrameHooks.h"
 #include "platform/core/Random.h"
+#include "platform/core/TemporaryFolders.h"
 #include "platform/core/WindowBackend.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSdl.h"
@@ -118,6 +119,7 @@ bool setUpStorage(const Options& options, std::string* error) {
         options.documentsDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share") : options.documentsDir;
     std::string caches = xdgDir("XDG_CACHE_HOME", ".cache");
     if (!makeDirectories(documents, error) || !makeDirectories(caches, error)) return false;
+    detail::removeLeftoverTemporaryFolders("/tmp");
     // mkdtemp gives a fresh folder nobody else can have prepared for us.
     char templ[] = "/tmp/lidomere-XXXXXX";
     if (!::mkdtemp(templ)) {
@@ -125,6 +127,7 @@ bool setUpStorage(const Options& options, std::string* error) {
         return false;
     }
     s.temporaryDir = templ;
+    detail::claimTemporaryFolder(s.temporaryDir);
     Storage::setDirectory(Directory::Resource, fs::absolute(resource).lexically_normal().string());
     Storage::setDirectory(Directory::Documents, fs::absolute(documents).lexically_normal().string());
     Storage::setDirectory(Directory::Temporary, s.temporaryDir);

@@ -25,6 +25,7 @@ struct State {
     std::string renderer;
     bool busy = false;
     bool statusBarHidden = false;
+    std::function<bool(const std::string&)> urlOpener;
 };
 
 SystemInfo desktopInfo() {
@@ -140,6 +141,7 @@ bool Native::openUrl(const std::string& url) {
         log("Not opening an address that contains control characters");
         return false;
     }
+    if (state().urlOpener) return state().urlOpener(url);
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -156,6 +158,10 @@ bool Native::openUrl(const std::string& url) {
         }
     }).detach();
     return true;
+}
+
+void Native::setUrlOpener(std::function<bool(const std::string& url)> opener) {
+    state().urlOpener = std::move(opener);
 }
 
 void Native::exit() {

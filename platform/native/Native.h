@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -34,6 +35,9 @@ public:
     // Opens a URL with the desktop's opener; the URL goes as one argument, never through a
     // shell. Only http, https and mailto are opened. False when it could not start.
     static bool openUrl(const std::string& url);
+    // Replaces the desktop's opener for addresses that pass the checks above (tests record them
+    // instead of starting a browser); an empty function restores it.
+    static void setUrlOpener(std::function<bool(const std::string& url)> opener);
     static void exit();
     // Platform services without a desktop equivalent; they answer and do nothing.
     static void setStatusBarHidden(bool hidden);

@@ -178,6 +178,8 @@ void WholeGame::SetUp() {
     // the run.
     _drawing = platform::Runtime::headlessFrameDrawing();
     platform::Runtime::setHeadlessFrameDrawing(false);
+    // The game opens on its main menu; a player starts it there.
+    play("expect screen mainMenu\nwidget play\nexpect frontend closed\n");
 }
 
 void WholeGame::TearDown() {

@@ -312,7 +312,9 @@ TEST_F(Chapter5RestartTest, WhatWasSolvedAndPlacedIsThereAfterARestartMidChapter
     EXPECT_TRUE(app.Inventory->isItemCurrentlyHeld("chapter5Key3"));
     EXPECT_TRUE(app.Inventory->isItemCurrentlyHeld("chapter5_quazzCube_1"));
     EXPECT_FALSE(app.Inventory->isItemCurrentlyHeld("chapter5Key1"));
-    play("expect flag chapter5-mateCubeOrder [2, 2, 2, 1, 1]\nexpect object 1_3 hidden\nexpect object 1_2 visible\n"
+    // The saved game waits behind the main menu; Continue returns to it.
+    play("expect screen mainMenu\nwidget play\n"
+         "expect flag chapter5-mateCubeOrder [2, 2, 2, 1, 1]\nexpect object 1_3 hidden\nexpect object 1_2 visible\n"
          "goto chapter5/showers\nexpect object key4 visible\nexpect object key4Turn visible\nexpect object key1 hidden\n"
          "goto chapter5/pool\nexpect object iced visible\ngoto chapter5/corridor/changingRoom/food\n"
          "expect object key hidden\ntap plate1\nexpect caption I think I've done enough of that for now.\n"

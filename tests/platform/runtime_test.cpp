@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TemporaryFolders.h"
 #include "platform/core/Timer.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
@@ -180,6 +187,10 @@ TEST_F(RuntimeRestartTest, InitSetsEveryStorageDirectory) {
     std::string temporary = Storage::directory(Directory::Temporary);
     EXPECT_EQ(temporary.rfind("/tmp/lidomere-", 0), 0u) << temporary;
     EXPECT_TRUE(fs::is_directory(temporary));
+    std::ifstream owner(temporary + "/" + platform::detail::kTemporaryOwnerFile);
+    long pid = 0;
+    EXPECT_TRUE(owner >> pid);
+    EXPECT_EQ(pid, ::getpid()) << "the folder names its run";
     EXPECT_EQ(Runtime::frameCount(), 0u);
     EXPECT_DOUBLE_EQ(Runtime::nowMs(), 0);
     Runtime::shutdown();
@@ -225,6 +236,36 @@ TEST_F(RuntimeRestartTest, AWindowedRunRefusesTheOffscreenDriverAndLeavesNoTempo
     std::string temporary = Storage::directory(Directory::Temporary);
     EXPECT_EQ(temporary.rfind("/tmp/lidomere-", 0), 0u) << "made before the window was tried: " << temporary;
     EXPECT_FALSE(fs::exists(temporary));
+}
+
+// A run killed with -9 cannot remove its temporary folder; the next start does.
+TEST(TemporaryFolders, ThoseOfRunsThatAreOverAreRemovedAtStartUp) {
+    const std::string parent = testsupport::makeTempDir("leftovers");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);  // its id now names no process
+    auto folder = [&](const std::string& name, std::optional<long> owner) {
+        fs::create_directories(parent + "/" + name);
+        if (owner) std::ofstream(parent + "/" + name + "/" + platform::detail::kTemporaryOwnerFile) << *owner;
+        std::ofstream(parent + "/" + name + "/photo.jpg") << "x";
+    };
+    folder("lidomere-dead01", child);
+    folder("lidomere-live01", ::getpid());
+    folder("lidomere-fresh1", std::nullopt);
+    folder("lidomere-stale1", std::nullopt);
+    fs::last_write_time(parent + "/lidomere-stale1", fs::file_time_type::clock::now() - std::chrono::hours(48));
+    folder("lidomere-other-name", child);
+    folder("elsewhere-dead01", child);
+    std::ofstream(parent + "/lidomere-afile1") << "not a folder";
+
+    platform::detail::removeLeftoverTemporaryFolders(parent);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(parent)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"elsewhere-dead01", "lidomere-afile1", "lidomere-fresh1",
+                                              "lidomere-live01", "lidomere-other-name"}));
+    fs::remove_all(parent);
 }
 
 }  // namespace

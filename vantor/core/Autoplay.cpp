@@ -19,6 +19,12 @@
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/frontend/Frontend.h"
+#include "vantor/frontend/Popup.h"
+#include "vantor/frontend/Screen.h"
+#include "vantor/frontend/widgets/Selector.h"
+#include "vantor/frontend/widgets/Slider.h"
+#include "vantor/frontend/widgets/TextBox.h"
 #include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
@@ -28,6 +34,7 @@
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Device.h"
+#include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
@@ -108,24 +115,88 @@ std::string itemState(const Inventory& inventory, const std::string& id) {
     return "never collected";
 }
 
-// The menu layer arrives with the frontend; until then it is never open and shows nothing.
 bool frontendOpen() {
-    return false;
+    auto& app = Vantor::instance();
+    return app.Frontend && app.Frontend->isOpen();
+}
+
+// What blocks a tap, for the failure message.
+std::string blockedBy() {
+    if (SceneManager::titleCardShown()) return "the chapter title card on screen";
+    return "the menu layer open (the game starts on the main menu: `widget play` closes it)";
+}
+
+// The screen or popup a player sees in front, or none while the layer is closed.
+Screen* frontScreen() {
+    auto& app = Vantor::instance();
+    return frontendOpen() ? app.Frontend->front() : nullptr;
+}
+
+std::string frontName() {
+    Screen* screen = frontScreen();
+    if (!screen) return "the menu layer closed";
+    return (screen->isPopup() ? "popup " : "screen ") + quote(screen->getName());
+}
+
+// A widget's entry as a selector shows it: its name, else its value.
+std::string entryText(const Json& entry) {
+    if (!entry.is_object()) return {};
+    for (const char* key : {"name", "value"}) {
+        auto it = entry.find(key);
+        if (it == entry.end() || it->is_null()) continue;
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    }
+    return {};
 }
 
 }  // namespace
 
 // --- Reading the script ---
 
-std::optional<Autoplay> Autoplay::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot read the autoplay script";
+namespace {
+
+// The text of a script file; nothing, with `why`, for anything but a readable regular file of a
+// sane size: a directory would play as an empty script (and pass), a device such as /dev/zero
+// would be read until memory runs out.
+std::optional<std::string> readScript(const fs::path& path, std::string& why) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        why = "no such file";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file, error);
+    if (!fs::is_regular_file(status)) {
+        why = fs::is_directory(status) ? "a directory" : "not a regular file";
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > Autoplay::kLargestScript) {
+        why = ec ? ec.message()
+                 : "a file of " + std::to_string(size) + " bytes, more than " +
+                       std::to_string(Autoplay::kLargestScript);
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+}  // namespace
+
+std::optional<Autoplay> Autoplay::load(const std::string& file, std::string& error) {
+    std::string why;
+    auto text = readScript(file, why);
+    if (!text) {
+        error = file + ": cannot read the autoplay script: " + why;
+        return std::nullopt;
+    }
+    return parse(*text, file, error);
 }
 
 std::optional<Autoplay> Autoplay::parse(const std::string& text, const std::string& file,
@@ -159,14 +230,14 @@ bool Autoplay::_parseInto(const std::string& text, const std::string& file, int 
             }
             fs::path path(rest);
             if (path.is_relative()) path = fs::path(file).parent_path() / path;
-            std::ifstream included(path, std::ios::binary);
-            if (!included) {
-                error = where + "expected a readable script to include, got " + quote(path.string());
+            std::string why;
+            auto body = readScript(path, why);
+            if (!body) {
+                error = where + "expected a readable script to include, got " + quote(path.string()) + " (" +
+                        why + ")";
                 return false;
             }
-            std::ostringstream body;
-            body << included.rdbuf();
-            if (!_parseInto(body.str(), path.string(), depth + 1, commands, error)) return false;
+            if (!_parseInto(*body, path.string(), depth + 1, commands, error)) return false;
             continue;
         }
         std::string expected, got;
@@ -209,23 +280,24 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         return true;
     };
     auto jsonOf = [&](const std::string& jsonText, Json& into) {
-        try {
-            into = Json::parse(jsonText);
+        // Through the one decoder of outside JSON, which also bounds its depth.
+        if (auto decoded = Utils::jsonDecode(jsonText)) {
+            into = std::move(*decoded);
             return true;
-        } catch (const Json::exception&) {
-            return fail("a JSON value",
-                        jsonText.empty() ? std::string("the end of the line") : quote(jsonText)),
-                   false;
         }
+        return fail("a JSON value", jsonText.empty() ? std::string("the end of the line") : quote(jsonText)),
+               false;
     };
 
     if (name == "wait" || name == "frames") {
         if (!count(1, name == "wait" ? "a number of seconds" : "a number of frames")) return std::nullopt;
         auto number = parseNumber(w[0]);
-        if (name == "wait" && (!number || *number < 0))
-            return fail("a number of seconds (0 or more)", quote(w[0]));
-        if (name == "frames" && (!number || *number < 0 || std::floor(*number) != *number))
-            return fail("a whole number of frames", quote(w[0]));
+        // Bounded, so a mistyped exponent neither hangs a run nor wraps round to a few frames.
+        if (name == "wait" && (!number || !(*number >= 0 && *number <= kLongestWait)))
+            return fail("a number of seconds from 0 to " + formatNumber(kLongestWait), quote(w[0]));
+        if (name == "frames" &&
+            (!number || !(*number >= 0 && *number <= kMostFrames) || std::floor(*number) != *number))
+            return fail("a whole number of frames from 0 to " + formatNumber(kMostFrames), quote(w[0]));
         command.number = *number;
     } else if (name == "tapat" || name == "move" || name == "press" || name == "release") {
         if (!count(2, "X and Y")) return std::nullopt;
@@ -235,8 +307,10 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         if (!y) return fail("a number for Y", quote(w[1]));
         command.x = static_cast<float>(*x);
         command.y = static_cast<float>(*y);
-    } else if (name == "tap" || name == "widget") {
+    } else if (name == "tap") {
         if (!count(1, "an id")) return std::nullopt;
+    } else if (name == "widget") {
+        if (w.empty()) return fail("a widget id after widget", "the end of the line");
     } else if (name == "key") {
         if (!count(1, "a key name")) return std::nullopt;
     } else if (name == "select" || name == "give") {
@@ -444,7 +518,9 @@ bool Autoplay::_key(const Command& command, const std::string& name) {
     platform::Input::injectKey({name, true});
     if (!_frames(command, 2)) return false;
     platform::Input::injectKey({name, false});
-    return _frames(command, 1);
+    // A second frame lets the key settle to "released", so the same key pressed by the next
+    // command is a new press.
+    return _frames(command, 2);
 }
 
 bool Autoplay::_execute(const Command& c) {
@@ -464,8 +540,7 @@ bool Autoplay::_execute(const Command& c) {
     if (c.name == "select") return _select(c, w[0]);
     if (c.name == "use") return _select(c, w[0]) && _tap(c, w[1]);
     if (c.name == "drag") return _drag(c, w[0], w[1]);
-    if (c.name == "widget")
-        return _fail(c, "widget " + quote(w[0]) + " on the menu layer", "no menu layer in this build");
+    if (c.name == "widget") return _widget(c, w[0], trim(splitWord(c.rest).second));
     if (c.name == "goto") {
         if (!app.SceneManager) return _fail(c, "a scene manager", "none in this build");
         const std::string file = "game/scenes/" + w[0] + "/scene.json";
@@ -492,6 +567,84 @@ bool Autoplay::_execute(const Command& c) {
     if (c.name == "dump") return _writeDump(c, c.rest);
     if (c.within > 0) return _until(c);
     return _expect(c);
+}
+
+bool Autoplay::_widget(const Command& c, const std::string& id, const std::string& value) {
+    auto& app = Vantor::instance();
+    if (!app.Frontend) return _fail(c, "a menu layer", "none in this build");
+    if (!_settle(c)) return false;
+    Screen* screen = frontScreen();
+    if (!screen) return _fail(c, "widget " + quote(id) + " on the menu layer", "the menu layer closed");
+    // Of the widgets with that id, the topmost one a click on its centre reaches (a screen's
+    // background image may share the id of a button).
+    Widget* target = nullptr;
+    platform::Point centre;
+    const auto candidates = screen->getWidgets(id);
+    for (auto it = candidates.rbegin(); it != candidates.rend() && !target; ++it) {
+        if (!(*it)->isVisible() || !(*it)->getVisual()) continue;
+        const platform::Point at = (*it)->getCentre();
+        if (screen->getWidgetAt(at.x, at.y) == *it) {
+            target = *it;
+            centre = at;
+        }
+    }
+    if (!target) {
+        std::string ids;
+        for (const auto& w : screen->widgets())
+            if (w->isVisible() && !w->getID().empty() && ids.find(quote(w->getID())) == std::string::npos)
+                ids += (ids.empty() ? "" : ", ") + quote(w->getID());
+        return _fail(c, "a visible widget " + quote(id) + " on " + frontName(),
+                     candidates.empty() ? "none (there are " + ids + ")" : "only covered or hidden ones");
+    }
+    auto* slider = dynamic_cast<Slider*>(target);
+    auto* selector = dynamic_cast<Selector*>(target);
+    auto* textBox = dynamic_cast<TextBox*>(target);
+    if (!value.empty() && !slider && !selector && !textBox)
+        return _fail(c, "a slider, selector or text box for a value", "widget " + quote(id) + " of another type");
+
+    // The menu's cursor follows the pointer one frame after it moves, and the screen picks the
+    // widget under the cursor: rest two frames before pressing.
+    auto click = [&](float x, float y) {
+        _pointer(x, y, false);
+        if (!_frames(c, 2)) return false;
+        const bool touch = app.Device ? app.Device->isMobile() : false;
+        if (!touch && screen == frontScreen() && screen->primaryWidget() != target) {
+            Widget* under = screen->primaryWidget();
+            return _fail(c, "the pointer on widget " + quote(id) + " at " + point(x, y),
+                         under ? "widget " + quote(under->getID()) + " over it" : std::string("no widget under it"));
+        }
+        _pointer(x, y, true);
+        if (!_frames(c, 2)) return false;
+        _pointer(x, y, false);
+        return _frames(c, 1);
+    };
+
+    if (slider && !value.empty()) {
+        auto wanted = parseNumber(value);
+        if (!wanted) return _fail(c, "a number for the slider", quote(value));
+        // The slider maps the pointer's x linearly: invert it from two points.
+        const double perUnit = slider->valueAt(1) - slider->valueAt(0);
+        const auto x = static_cast<float>((*wanted - slider->valueAt(0)) / perUnit);
+        if (!click(x, centre.y)) return false;
+        if (std::abs(slider->getValue() - *wanted) > 0.01)
+            return _fail(c, "slider " + quote(id) + " at " + value, formatNumber(slider->getValue()));
+        return true;
+    }
+    if (selector && !value.empty()) {
+        for (int turns = 0; entryText(selector->getEntry()) != value; ++turns) {
+            if (turns >= selector->count())
+                return _fail(c, "an entry " + quote(value) + " of selector " + quote(id),
+                             "none after a full turn");
+            if (!click(centre.x, centre.y)) return false;
+        }
+        return true;
+    }
+    if (textBox && !value.empty()) {
+        if (!click(centre.x, centre.y)) return false;
+        platform::Input::injectText(value);
+        return _frames(c, 1);
+    }
+    return click(centre.x, centre.y);
 }
 
 bool Autoplay::_until(const Command& c) {
@@ -522,10 +675,7 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     SceneManager* scenes = app.SceneManager.get();
     if (!scenes) return _fail(c, "a scene manager", "none in this build");
     if (!_settle(c)) return false;
-    if (SceneManager::inputBlocked())
-        return _fail(
-            c, "in-game input for tap " + quote(id),
-            SceneManager::titleCardShown() ? "the chapter title card on screen" : "the menu layer open");
+    if (SceneManager::inputBlocked()) return _fail(c, "in-game input for tap " + quote(id), blockedBy());
     const std::string sceneName = scenes->getCurrentSceneName().value_or("none");
     Hotspot* target = _findHotspot(id);
     if (!target) {
@@ -590,10 +740,7 @@ std::optional<int> Autoplay::_showItem(const Command& c, const std::string& item
     if (!view) return _fail(c, "the inventory bar", "none in this build"), std::nullopt;
     if (!_settle(c)) return std::nullopt;
     if (SceneManager::inputBlocked())
-        return _fail(c, "in-game input for the inventory bar",
-                     SceneManager::titleCardShown() ? "the chapter title card on screen"
-                                                    : "the menu layer open"),
-               std::nullopt;
+        return _fail(c, "in-game input for the inventory bar", blockedBy()), std::nullopt;
     if (!_openBar(c, *view)) return std::nullopt;
 
     const auto held = inventory->getHeldItems();
@@ -824,10 +971,21 @@ bool Autoplay::_expect(const Command& c) {
         if (open == (w[0] == "open")) return true;
         return _fail(c, "the menu layer " + w[0], open ? "open" : "closed");
     }
-    if (c.name == "expect screen") return _fail(c, "screen " + quote(w[0]), "no menu layer in this build");
+    if (c.name == "expect screen") {
+        Frontend* frontend = app.Frontend.get();
+        const auto& name = frontend ? frontend->currentScreenName() : std::nullopt;
+        if (frontendOpen() && name && *name == w[0]) return true;
+        if (!frontendOpen()) return _fail(c, "screen " + quote(w[0]), "the menu layer closed");
+        return _fail(c, "screen " + quote(w[0]), name ? "screen " + quote(*name) : std::string("no screen"));
+    }
     if (c.name == "expect popup") {
-        if (w[0] == "none") return true;
-        return _fail(c, "popup " + quote(w[0]), "no menu layer in this build");
+        Frontend* frontend = app.Frontend.get();
+        const auto& name = frontend && frontendOpen() ? frontend->currentPopupName() : std::nullopt;
+        if (w[0] == "none") return name ? _fail(c, "no popup", "popup " + quote(*name)) : true;
+        if (name && *name == w[0]) return true;
+        return _fail(c, "popup " + quote(w[0]),
+                     name ? "popup " + quote(*name)
+                          : (frontendOpen() ? std::string("no popup") : std::string("the menu layer closed")));
     }
     return _fail(c, kCommandList, quote(c.name));
 }
@@ -938,7 +1096,12 @@ Json Autoplay::state() {
     else
         state["chapter"] = nullptr;
 
-    state["menu"] = {{"open", frontendOpen()}, {"screen", nullptr}, {"popup", nullptr}};
+    Json menu = {{"open", frontendOpen()}, {"screen", nullptr}, {"popup", nullptr}};
+    if (Frontend* frontend = app.Frontend.get()) {
+        if (const auto& name = frontend->currentScreenName()) menu["screen"] = *name;
+        if (const auto& name = frontend->currentPopupName()) menu["popup"] = *name;
+    }
+    state["menu"] = menu;
     return state;
 }
 

@@ -6,7 +6,7 @@
 // got ...". Lines starting with "#" are comments.
 //
 // Commands: wait SECONDS, frames N, tap ID, tapat X Y, move X Y, press X Y, release X Y,
-// key NAME, select ITEM, use ITEM ID, drag ITEM ID, widget ID, goto NAME, flag NAME JSON,
+// key NAME, select ITEM, use ITEM ID, drag ITEM ID, widget ID [VALUE], goto NAME, flag NAME JSON,
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
@@ -25,6 +25,10 @@
 // "text" compares the text of the current scene's first element with that id (nothing after the
 // id: empty); "object" reads its display node: "on" is shown at alpha above 0.5, "off" hidden
 // or at alpha 0.02 or less (scripts switch lights and pressed keys between 0.01 and 1).
+// The game starts on its main menu, as a player sees it: a script that plays begins with
+// `widget play` (Start or Continue), and Escape (`key escape`) brings the menu back.
+// "widget" clicks a widget of the screen or popup in front by id; `widget ID VALUE` sets a slider
+// to a value, turns a selector to the entry of that name (or value), or types into a text box.
 // move, press and release are raw pointer events: as with a real mouse, the scene picks the
 // hotspot under the pointer once a frame, so a press lands on a hotspot only after the pointer
 // has rested there for a frame (`move X Y` first); tap and tapat do this themselves.
@@ -72,6 +76,12 @@ public:
     static constexpr float kDragStep = 20;
     // The first step of a drag: past the icon's 20-unit threshold, short of its 50-unit limit.
     static constexpr float kDragStart = 30;
+    // Longest a "wait" may be, in seconds of game time, and most frames a "frames" may play: an
+    // hour of play.
+    static constexpr double kLongestWait = 3600;
+    static constexpr double kMostFrames = 3600 * 60;
+    // Largest script file read, in bytes: the walkthroughs are a few kilobytes.
+    static constexpr std::uintmax_t kLargestScript = 1 << 20;
     // Longest an "until" may wait, in seconds of game time.
     static constexpr double kLongestUntil = 600;
 
@@ -114,6 +124,9 @@ private:
     bool _key(const Command& command, const std::string& name);
 
     bool _tap(const Command& command, const std::string& id);
+    // Clicks a widget of the screen or popup in front; with a value, sets a slider to it, turns
+    // a selector to the entry of that name (or value) or types the text into a text box.
+    bool _widget(const Command& command, const std::string& id, const std::string& value);
     bool _tapHudButton(const Command& command, const std::string& key, HudButton& button);
     bool _select(const Command& command, const std::string& itemId);
     bool _drag(const Command& command, const std::string& itemId, const std::string& hotspotId);

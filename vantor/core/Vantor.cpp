@@ -28,6 +28,8 @@
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
+#include "vantor/frontend/Frontend.h"
+#include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Cursor.h"
 // WIRE(includes): the headers of the managers still to come go here.
 
@@ -193,7 +195,7 @@ void Vantor::startGame() {
     // cloud host.
     // WIRE(Error): Error with "/cloud/error/log.php", "/cloud/error/download.php", the hook
     // onError and file writing off when Device->isNintendoSwitch().
-    // WIRE(Clipboard)
+    Clipboard = std::make_unique<vantor::Clipboard>();
     Maths = std::make_unique<vantor::Maths>();
     Mouse = std::make_unique<vantor::Mouse>();
     Keyboard = std::make_unique<vantor::Keyboard>();
@@ -211,7 +213,7 @@ void Vantor::startGame() {
     Camera = std::make_unique<vantor::Camera>();
     // WIRE(PhotoAlbum)    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     Chapters = std::make_unique<vantor::Chapters>();
-    // WIRE(Frontend)      Frontend = std::make_unique<vantor::Frontend>();
+    Frontend = std::make_unique<vantor::Frontend>();
 
     // Post-initialisation in its own fixed order; the save loads (and builds the first scene)
     // inside SaveManager's, before the managers after it. Absent members are skipped.
@@ -241,7 +243,7 @@ void Vantor::startGame() {
             _playBackgroundHum();
         });
     }
-    // WIRE(Frontend)  Frontend->showScreen("mainMenu");
+    Frontend->showScreen("mainMenu");
 }
 
 std::optional<Json> Vantor::_setting(const std::string& name) const {
@@ -249,14 +251,19 @@ std::optional<Json> Vantor::_setting(const std::string& name) const {
     return std::nullopt;
 }
 
+namespace {
+constexpr double kLargestWindowSide = 16384;
+}  // namespace
+
 std::optional<std::pair<int, int>> Vantor::windowSizeFor(const Json& resolution, int screenWidth,
                                                          int screenHeight) {
     if (!resolution.is_array()) return std::nullopt;
     auto side = [&](std::size_t index, int screen) {
         if (index < resolution.size() && resolution[index].is_number()) {
             double value = resolution[index].get<double>();
-            // -1 is the documented "screen size"; zero or negative sizes cannot be a window.
-            if (value > 0) return static_cast<int>(value);
+            // -1 is the documented "screen size"; zero or negative sizes cannot be a window, and
+            // no window is wider than kLargestWindowSide (nor would the conversion be defined).
+            if (value > 0) return static_cast<int>(std::min(value, kLargestWindowSide));
         }
         return screen;
     };

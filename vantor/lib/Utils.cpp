@@ -1,6 +1,9 @@
 #include "vantor/lib/Utils.h"
 
+#include <algorithm>
+
 #include "platform/core/Runtime.h"
+#include "vantor/lib/DataChecks.h"
 
 namespace vantor {
 
@@ -22,7 +25,32 @@ bool Utils::writeOutFile(const std::string& contents, const std::string& path, p
     return platform::Storage::write(path, dir, contents);
 }
 
+std::size_t Utils::jsonNestingDepth(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool inText = false, escaped = false;
+    for (char c : text) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::optional<Json> Utils::jsonDecode(std::string_view text) {
+    // The encoder and the copies of a value recurse once per level: a document nested tens of
+    // thousands deep would be read and then overflow the stack at the first save.
+    if (jsonNestingDepth(text) > kMaxJsonDepth) return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
@@ -48,8 +76,17 @@ std::optional<Json> Utils::savedMap(const std::optional<Json>& data, const std::
 std::optional<Json> Utils::decodeJsonFile(const std::string& path, platform::Directory dir) {
     auto text = readInFile(path, dir);
     if (!text) return std::nullopt;
+    if (jsonNestingDepth(*text) > kMaxJsonDepth) {
+        platform::log("File error: \"" + path + "\" is nested deeper than " + std::to_string(kMaxJsonDepth) +
+                      " levels");
+        return std::nullopt;
+    }
     auto value = jsonDecode(*text);
-    if (!value) platform::log("File error: \"" + path + "\" is not valid JSON");
+    if (!value) {
+        platform::log("File error: \"" + path + "\" is not valid JSON");
+        return value;
+    }
+    if (dir == platform::Directory::Resource) DataChecks::check(path, *value);
     return value;
 }
 

@@ -44,11 +44,18 @@ public:
         return writeOutFile(std::string(buffer, result.ptr), path, dir, byteExact);
     }
 
-    // Nothing for text that is not valid JSON (empty text included).
+    // Deepest nesting of arrays and objects any outside JSON may have.
+    static constexpr std::size_t kMaxJsonDepth = 100;
+    // How deep arrays and objects nest in the JSON text (0 for a plain value); the text need not
+    // be valid.
+    [[nodiscard]] static std::size_t jsonNestingDepth(std::string_view text);
+    // Nothing for text that is not valid JSON (empty text included) or that nests deeper than
+    // kMaxJsonDepth.
     [[nodiscard]] static std::optional<Json> jsonDecode(std::string_view text);
     // Compact JSON text; invalid UTF-8 in strings is replaced rather than thrown on.
     [[nodiscard]] static std::string jsonEncode(const Json& value);
-    // Nothing for a missing, unreadable or invalid file (one console line).
+    // Nothing for a missing, unreadable, invalid or too deeply nested file (one console line).
+    // A data file of the resource directory has its fields' types checked (DataChecks).
     [[nodiscard]] static std::optional<Json> decodeJsonFile(
         const std::string& path, platform::Directory dir = platform::Directory::Resource);
     // A saved map of name to value: [] (how some encoders write an empty object) reads as {},

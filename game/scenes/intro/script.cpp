@@ -160,8 +160,10 @@ private:
     [[nodiscard]] static int _doorIndex() {
         auto value = flagValue("introDoorIndex");
         if (!value || !value->is_number()) return kFirstDoorImage;
-        const int index = value->get<int>();
-        return index < kFirstDoorImage ? kFirstDoorImage : index > kLastDoorImage ? kLastDoorImage : index;
+        // Read as a double: a saved 1e308 has no int.
+        const double index = value->get<double>();
+        if (!(index >= kFirstDoorImage)) return kFirstDoorImage;
+        return index > kLastDoorImage ? kLastDoorImage : static_cast<int>(index);
     }
 
     void _fadeIn(const std::string& id, std::function<void()> onComplete = {}) {

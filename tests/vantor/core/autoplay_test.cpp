@@ -49,10 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
             "# a comment\n\nwait 1\ntpa notice\n",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
             "widget, goto, flag, give, expect, until, screenshot, dump, include), got \"tpa\""},
-        BadLine{"wait soon", "1: expected a number of seconds (0 or more), got \"soon\""},
-        BadLine{"wait -1", "1: expected a number of seconds (0 or more), got \"-1\""},
+        BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\""},
+        BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\""},
+        // Far out of range: once an endless wait, or a count that wrapped round to one frame.
+        BadLine{"wait 1e308", "1: expected a number of seconds from 0 to 3600, got \"1e308\""},
+        BadLine{"frames 1e30", "1: expected a whole number of frames from 0 to 216000, got \"1e30\""},
         BadLine{"wait", "1: expected a number of seconds after wait, got the end of the line"},
-        BadLine{"frames 1.5", "1: expected a whole number of frames, got \"1.5\""},
+        BadLine{"frames 1.5", "1: expected a whole number of frames from 0 to 216000, got \"1.5\""},
         BadLine{"tapat 10", "1: expected X and Y after tapat, got the end of the line"},
         BadLine{"move 10 down", "1: expected a number for Y, got \"down\""},
         BadLine{"tap notice now", "1: expected the end of the line after an id, got \"now\""},
@@ -122,10 +125,36 @@ TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(commands[26].rest, "shots/pool view.png");
 }
 
-TEST(Autoplay, MissingScriptIsReported) {
-    std::string error;
-    EXPECT_FALSE(Autoplay::load("/nonexistent/walkthrough.play", error));
-    EXPECT_EQ(error, "/nonexistent/walkthrough.play: cannot read the autoplay script");
+// Only a readable regular file of a sane size is a script: a directory once played as "0
+// commands" and passed, /dev/zero was read until memory ran out.
+TEST(Autoplay, OnlyRegularFilesOfASaneSizeAreScripts) {
+    const std::string dir = testsupport::makeTempDir("autoplay-files");
+    const std::string big = dir + "/big.play";
+    {
+        std::ofstream out(big);
+        const std::string line = "wait 0\n";
+        for (std::uintmax_t written = 0; written <= Autoplay::kLargestScript; written += line.size()) out << line;
+    }
+    std::ofstream(dir + "/includes-zero.play") << "include /dev/zero\n";
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/walkthrough.play", "/nonexistent/walkthrough.play: cannot read the autoplay script: no such file"},
+        {dir, dir + ": cannot read the autoplay script: a directory"},
+        {"/dev/zero", "/dev/zero: cannot read the autoplay script: not a regular file"},
+        {big, big + ": cannot read the autoplay script: a file of " + std::to_string(fs::file_size(big)) +
+                  " bytes, more than 1048576"},
+        {dir + "/includes-zero.play", dir + "/includes-zero.play:1: expected a readable script to include, got "
+                                            "\"/dev/zero\" (not a regular file)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Autoplay::load(c.file, error)) << c.file;
+        EXPECT_EQ(error, c.error);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Autoplay, IncludesPlayAnotherScriptInPlaceAndNameItsLines) {
@@ -157,7 +186,7 @@ TEST(Autoplay, IncludesPlayAnotherScriptInPlaceAndNameItsLines) {
     std::ofstream(dir + "/parts/more.play") << "include nowhere.play\n";
     EXPECT_FALSE(Autoplay::load(dir + "/main.play", error));
     EXPECT_EQ(error, dir + "/parts/more.play:1: expected a readable script to include, got \"" + dir +
-                         "/parts/nowhere.play\"");
+                         "/parts/nowhere.play\" (no such file)");
 
     std::ofstream(dir + "/parts/more.play") << "include more.play\n";
     EXPECT_FALSE(Autoplay::load(dir + "/main.play", error));
@@ -184,11 +213,12 @@ std::string shellQuote(const std::string& text) {
 // Runs the game binary headless on `script` inside `dir`, which is also its current folder.
 // A new game opens on the intro under the prologue's title card, which takes no input; every
 // script starts once it has gone, so the lines of the script proper count from 2.
-constexpr const char* kWaitForTheCard = "wait 9\n";
+// A player starts the game on its main menu, then the prologue's card goes by.
+constexpr const char* kStartAndWaitForTheCard = "widget play\nwait 9\n";
 
 GameRun play(const std::string& dir, const std::string& script, const std::vector<std::string>& extra = {}) {
     const std::string file = dir + "/test.play";
-    std::ofstream(file) << kWaitForTheCard << script;
+    std::ofstream(file) << kStartAndWaitForTheCard << script;
     std::string command = "cd " + shellQuote(dir) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                           shellQuote(std::string(LIDOMERE_TEST_BINARY_DIR) + "/lidomere") +
                           " --headless --seed 1 --documents " + shellQuote(dir + "/documents") +
@@ -254,7 +284,7 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
              "expect frontend closed\nexpect popup none\n"
              "dump state.json\n");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("autoplay: test.play: 38 commands played in "), std::string::npos)
+    EXPECT_NE(run.output.find("autoplay: test.play: 39 commands played in "), std::string::npos)
         << run.output;
 
     const Json state = readJson(dir + "/state.json");
@@ -268,7 +298,8 @@ TEST_F(AutoplayGameTest, PlaysTapsKeysAndSetUpCommandsThroughTheRealInputPath) {
     EXPECT_EQ(state["flags"]["sample-lockerCode"], Json::parse("[3, 1, 2]"));
     EXPECT_FALSE(state["flags"].contains("seen"));
     EXPECT_EQ(state["inventory"]["collected"]["poolKey"], true);
-    EXPECT_EQ(state["menu"], Json::parse(R"({"open": false, "screen": null, "popup": null})"));
+    // Start closed the menu; its main menu stays current for the next opening.
+    EXPECT_EQ(state["menu"], Json::parse(R"({"open": false, "screen": "mainMenu", "popup": null})"));
     EXPECT_EQ(state["hud"]["buttons"]["back"], true);
     for (const char* key : {"caption", "chapter", "visited", "frame", "timeMs"})
         EXPECT_TRUE(state.contains(key)) << key;
@@ -288,7 +319,7 @@ TEST_F(AutoplayGameTest, TakesPhotosWithTheSpaceKeyAndTheHudsCameraButton) {
                              "dump state.json\n"
                              "expect photos 3\n");
     ASSERT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("test.play:12: expected 3 photos, got 2 photos"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("test.play:13: expected 3 photos, got 2 photos"), std::string::npos) << run.output;
     const Json state = readJson(dir + "/state.json");
     ASSERT_TRUE(state.is_object()) << run.output;
     const Json& photos = state["camera"]["photos"];
@@ -423,7 +454,7 @@ TEST_F(AutoplayGameTest, ATapOnAHotspotCoveredByAnotherFailsInsteadOfClickingThe
         play(dir, "goto autoplay/overlap\ntap over\nkey .\ntap under\n", {"--resources", resources});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(
-                  "test.play:5: expected the pointer on hotspot \"under\" at (0, 0), got hotspot \"over\" "
+                  "test.play:6: expected the pointer on hotspot \"under\" at (0, 0), got hotspot \"over\" "
                   "over it\n"),
               std::string::npos)
         << run.output;
@@ -454,58 +485,67 @@ INSTANTIATE_TEST_SUITE_P(
     Autoplay, AutoplayFailureTest,
     ::testing::Values(
         FailingScript{"WrongScene", "goto sample/hall\n# where are we?\nexpect scene sample/pool",
-                      "4: expected scene \"sample/pool\", got scene \"sample/hall\""},
+                      "5: expected scene \"sample/pool\", got scene \"sample/hall\""},
         // An unknown command stops the run before anything is played.
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
-            "3: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
+            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
             "widget, goto, flag, give, expect, until, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
-                      "3: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
+                      "4: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{
             "HiddenHotspot", "goto sample/lockers\ntap poolKey",
-            "3: expected a visible hotspot \"poolKey\" in scene \"sample/lockers\", got only hidden ones"},
+            "4: expected a visible hotspot \"poolKey\" in scene \"sample/lockers\", got only hidden ones"},
         FailingScript{"NoSuchHotspot", "goto sample/hall\ntap trapdoor",
-                      "3: expected a visible hotspot \"trapdoor\" in scene \"sample/hall\", got none"},
+                      "4: expected a visible hotspot \"trapdoor\" in scene \"sample/hall\", got none"},
         FailingScript{"ItemNotHeld", "goto sample/pool\nuse poolKey gate",
-                      "3: expected \"poolKey\" held, got never collected"},
+                      "4: expected \"poolKey\" held, got never collected"},
         FailingScript{"UnknownItem", "give lantern",
-                      "2: expected an item of game/data/inventory.json, got \"lantern\""},
+                      "3: expected an item of game/data/inventory.json, got \"lantern\""},
         FailingScript{"ItemState", "expect item poolKey held",
-                      "2: expected item \"poolKey\" held, got never collected"},
+                      "3: expected item \"poolKey\" held, got never collected"},
         FailingScript{
             "Caption", "goto sample/hall\ntap notice\nexpect caption |The notice| says",
-            "4: expected caption \"The notice says\", got \"The notice says the pool closes at dusk. Outside "
+            "5: expected caption \"The notice says\", got \"The notice says the pool closes at dusk. Outside "
             "it is always dusk.\""},
         FailingScript{
             "HudKey", "expect hud map visible",
-            "2: expected a HUD button (menu, hints, back, inventory-closed, inventory-open, camera, "
+            "3: expected a HUD button (menu, hints, back, inventory-closed, inventory-open, camera, "
             "photoAlbum-closed, photoAlbum-open, previousPage, nextPage), got \"map\""},
         FailingScript{"HudButton", "goto sample/hall\nexpect hud back hidden",
-                      "3: expected HUD button \"back\" hidden, got visible"},
+                      "4: expected HUD button \"back\" hidden, got visible"},
         FailingScript{"UnknownPuzzle", "expect puzzle sampleLoker solved",
-                      "2: expected a puzzle of game/data/puzzles.json, got \"sampleLoker\""},
+                      "3: expected a puzzle of game/data/puzzles.json, got \"sampleLoker\""},
         FailingScript{"NoSuchScene", "goto sample/attic",
-                      "2: expected a scene with game/scenes/sample/attic/scene.json, got no such file"},
-        FailingScript{"Screen", "expect screen mainMenu",
-                      "2: expected screen \"mainMenu\", got no menu layer in this build"},
+                      "3: expected a scene with game/scenes/sample/attic/scene.json, got no such file"},
+        FailingScript{"Screen", "expect screen mainMenu", "3: expected screen \"mainMenu\", got the menu layer closed"},
         FailingScript{"Widget", "widget play",
-                      "2: expected widget \"play\" on the menu layer, got no menu layer in "
-                      "this build"},
-        FailingScript{"Frontend", "expect frontend open", "2: expected the menu layer open, got closed"},
+                      "3: expected widget \"play\" on the menu layer, got the menu layer closed"},
+        FailingScript{"Frontend", "expect frontend open", "3: expected the menu layer open, got closed"},
+        FailingScript{"OtherScreen", "key escape\nwidget credits\nexpect screen mainMenu",
+                      "5: expected screen \"mainMenu\", got screen \"credits\""},
+        FailingScript{"NoPopup", "key escape\nexpect popup confirmQuit",
+                      "4: expected popup \"confirmQuit\", got no popup"},
+        FailingScript{"PopupInFront", "key escape\nwidget exit\nexpect popup none",
+                      "5: expected no popup, got popup \"confirmQuit\""},
+        FailingScript{"TapUnderTheMenu", "goto sample/hall\nkey escape\ntap notice",
+                      "5: expected in-game input for tap \"notice\", got the menu layer open (the game starts on "
+                      "the main menu: `widget play` closes it)"},
+        FailingScript{"ValueForAButton", "key escape\nwidget play 3",
+                      "4: expected a slider, selector or text box for a value, got widget \"play\" of another type"},
         FailingScript{"Text", "goto sample/lockers\nexpect text display 3 1 2",
-                      "3: expected text \"3 1 2\", got \"- - -\""},
+                      "4: expected text \"3 1 2\", got \"- - -\""},
         FailingScript{"LightOff", "goto sample/lockers\nexpect object button1Lit on",
-                      "3: expected element \"button1Lit\" on, got visible at alpha 0.01"},
+                      "4: expected element \"button1Lit\" on, got visible at alpha 0.01"},
         FailingScript{"NoElement", "goto sample/hall\nexpect object screen off",
-                      "3: expected an element \"screen\" in the current scene, got none in scene "
+                      "4: expected an element \"screen\" in the current scene, got none in scene "
                       "\"sample/hall\""},
         // A caption that lasts longer than the wait.
         FailingScript{"UntilRunsOut", "goto sample/hall\ntap notice\nuntil 0.5 caption none",
-                      "4: expected no caption, got \"The notice says the pool closes at dusk. Outside it is "
+                      "5: expected no caption, got \"The notice says the pool closes at dusk. Outside it is "
                       "always dusk.\" after 0.5 s"},
         FailingScript{"NotText", "goto sample/lockers\nexpect text button1Lit",
-                      "3: expected a text element \"button1Lit\", got an element without text"}),
+                      "4: expected a text element \"button1Lit\", got an element without text"}),
     [](const ::testing::TestParamInfo<FailingScript>& info) { return info.param.name; });
 
 }  // namespace

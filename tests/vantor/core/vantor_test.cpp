@@ -125,6 +125,8 @@ TEST(VantorSettings, WindowSizeFromTheResolutionSetting) {
     EXPECT_EQ(Vantor::windowSizeFor(Json::array({1280, -1}), 1920, 1080), (std::pair{1280, 1080}));
     EXPECT_EQ(Vantor::windowSizeFor(Json::array({1280}), 1920, 1080), (std::pair{1280, 1080}));
     EXPECT_EQ(Vantor::windowSizeFor(Json::array({0, "tall"}), 1920, 1080), (std::pair{1920, 1080}));
+    // A saved size far out of range has no int; it is held to the largest window side.
+    EXPECT_EQ(Vantor::windowSizeFor(Json::array({1e308, 1e10}), 1920, 1080), (std::pair{16384, 16384}));
     EXPECT_EQ(Vantor::windowSizeFor(Json(), 1920, 1080), std::nullopt);
     EXPECT_EQ(Vantor::windowSizeFor(Json("1280x720"), 1920, 1080), std::nullopt);
 }

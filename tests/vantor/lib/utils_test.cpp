@@ -109,6 +109,37 @@ TEST(UtilsJson, DecodeAndEncode) {
     EXPECT_NO_THROW((void)Utils::jsonEncode(Json("\xFF\xFE")));
 }
 
+std::string nested(std::size_t depth, const std::string& inside = "1") {
+    return std::string(depth, '[') + inside + std::string(depth, ']');
+}
+
+// Too deep a document would be read and then overflow the stack wherever it is copied or
+// encoded (the save writes it out at every trigger).
+TEST(UtilsJson, DocumentsNestedTooDeeplyReadAsNothing) {
+    const std::size_t limit = Utils::kMaxJsonDepth;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", nested(limit), true},
+        {"one beyond", nested(limit + 1), false},
+        {"objects count too", std::string(limit, '[') + "{\"a\": [1]}" + std::string(limit, ']'), false},
+        {"seventy thousand deep", "{\"flags\": {\"a\": " + nested(70000) + "}}", false},
+        {"unclosed", std::string(200000, '['), false},
+        {"brackets inside texts do not count", "[\"" + std::string(500, '[') + "\\\"{{\"]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto value = Utils::jsonDecode(c.text);
+        EXPECT_EQ(value.has_value(), c.readable);
+        if (value) EXPECT_NO_THROW((void)Utils::jsonEncode(*value));
+    }
+    EXPECT_EQ(Utils::jsonNestingDepth("{\"a\": [[], {\"b\": \"]]]\"}]}"), 3u);
+    EXPECT_EQ(Utils::jsonNestingDepth("42"), 0u);
+}
+
 class UtilsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -169,6 +200,14 @@ TEST_F(UtilsFileTest, DecodeJsonFileOfMissingOrInvalidFilesIsNothing) {
     Json value = {{"id", "lidomere"}, {"list", {1, 2, 3}}};
     EXPECT_TRUE(Utils::jsonEncodeFile(value, "utils/value.json"));
     EXPECT_EQ(Utils::decodeJsonFile("utils/value.json", Directory::Documents), value);
+}
+
+TEST_F(UtilsFileTest, ATooDeepFileIsNothingWithOneLineSayingWhy) {
+    ASSERT_TRUE(platform::Storage::makeDirectory("utils", Directory::Documents));
+    ASSERT_TRUE(Utils::writeOutFile(nested(5000), "utils/deep.json"));
+    EXPECT_FALSE(Utils::decodeJsonFile("utils/deep.json", Directory::Documents));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("nested deeper than"), std::string::npos) << lines[0];
 }
 
 TEST_F(UtilsFileTest, ReadsTheShippedDataFilesFromTheResourceDirectory) {

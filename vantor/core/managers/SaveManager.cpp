@@ -2,6 +2,8 @@
 
 #include <ctime>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/storage/Storage.h"
@@ -19,7 +21,7 @@ namespace vantor {
 
 namespace {
 
-enum class Shape { Object, Array, Number };
+enum class Shape { Object, Array, Number, Text };
 
 // The shape each part of the document must have.
 std::optional<Shape> shapeOf(const std::string& key) {
@@ -42,11 +44,51 @@ bool asArray(Json& value) {
     return value.is_array();
 }
 
+bool fitsInner(Json& value, Shape shape) {
+    switch (shape) {
+        case Shape::Object:
+            return asObject(value);
+        case Shape::Array:
+            return asArray(value);
+        case Shape::Number:
+            return value.is_number();
+        case Shape::Text:
+            return value.is_string();
+    }
+    return false;
+}
+
 void normaliseInner(Json& part, const char* key, Shape shape) {
     auto it = part.find(key);
-    if (it == part.end()) return;
-    const bool fits = shape == Shape::Object ? asObject(*it) : asArray(*it);
-    if (!fits) part.erase(it);
+    if (it == part.end() || it->is_null()) return;
+    if (!fitsInner(*it, shape)) part.erase(it);
+}
+
+// The inner parts whose type is checked, with the shape each must have.
+struct Inner {
+    const char* part;
+    const char* key;
+    Shape shape;
+};
+constexpr Inner kInnerParts[] = {
+    {"inventory", "collected", Shape::Object}, {"inventory", "held", Shape::Object},
+    {"inventory", "dropped", Shape::Object},   {"inventory", "order", Shape::Array},
+    {"scene", "current", Shape::Text},         {"scene", "visited", Shape::Object},
+    {"scene", "sceneHistory", Shape::Array},
+};
+
+// "scene.current" and the like for every inner part of the wrong type in `document`.
+std::vector<std::string> wrongInnerParts(const Json& document) {
+    std::vector<std::string> wrong;
+    for (const Inner& inner : kInnerParts) {
+        auto part = document.find(inner.part);
+        if (part == document.end() || !part->is_object()) continue;
+        auto it = part->find(inner.key);
+        if (it == part->end() || it->is_null()) continue;
+        Json copy = *it;
+        if (!fitsInner(copy, inner.shape)) wrong.push_back(std::string(inner.part) + "." + inner.key);
+    }
+    return wrong;
 }
 
 // The save triggers: the events after which progress has changed.
@@ -114,7 +156,10 @@ bool SaveManager::_event(const Event& event) {
 
 void SaveManager::update(int dt) {
     auto it = _document.find("frames");
-    const double frames = it != _document.end() && it->is_number() ? it->get<double>() : 0;
+    double frames = it != _document.end() && it->is_number() ? it->get<double>() : 0;
+    // A saved count out of range (or not finite) would make the conversion undefined; nobody
+    // plays 2^53 frames, so such a count starts again from 0.
+    if (!(frames >= 0 && frames <= kMostFrames)) frames = 0;
     _document["frames"] = static_cast<long long>(frames) + dt;
 }
 
@@ -144,13 +189,8 @@ std::optional<Json> SaveManager::part(const Json& document, const std::string& k
             if (!asObject(value)) return std::nullopt;
             break;
     }
-    if (key == "inventory") {
-        for (const char* set : {"collected", "held", "dropped"}) normaliseInner(value, set, Shape::Object);
-        normaliseInner(value, "order", Shape::Array);
-    } else if (key == "scene") {
-        normaliseInner(value, "visited", Shape::Object);
-        normaliseInner(value, "sceneHistory", Shape::Array);
-    }
+    for (const Inner& inner : kInnerParts)
+        if (key == inner.part) normaliseInner(value, inner.key, inner.shape);
     return value;
 }
 
@@ -193,6 +233,8 @@ std::string SaveManager::_encode() {
 }
 
 bool SaveManager::_writeFile(const std::string& text) {
+    // Said once at start-up; a rename over a folder would fail, with a line, at every save.
+    if (platform::Storage::isDirectory(kSaveFile, platform::Directory::Documents)) return false;
     // A temporary file renamed over the old one: a crash mid-write leaves the old file whole.
     // No fsync: this runs on every flag set, on the main thread, and a flush costs milliseconds
     // there; a rename over an existing file is already ordered after its data on ext4.
@@ -256,6 +298,13 @@ void SaveManager::reset() {
 }
 
 std::optional<Json> SaveManager::_readSaveFile() {
+    if (platform::Storage::isDirectory(kSaveFile, platform::Directory::Documents)) {
+        // Nothing could ever be saved over it; say so once instead of at every save.
+        platform::log("Save error: \"" + std::string(kSaveFile) +
+                      "\" is a folder, not a file, so the game cannot be saved until it is moved away; "
+                      "starting a new game");
+        return std::nullopt;
+    }
     if (!platform::Storage::isFile(kSaveFile, platform::Directory::Documents)) return std::nullopt;
     auto text = platform::Storage::read(kSaveFile, platform::Directory::Documents);
     if (!text) {
@@ -264,7 +313,10 @@ std::optional<Json> SaveManager::_readSaveFile() {
     }
     auto decoded = Utils::jsonDecode(*text);
     if (!decoded) {
-        _keepAside(text->empty() ? "it is empty" : "it is not valid JSON");
+        _keepAside(text->empty() ? "it is empty"
+                   : Utils::jsonNestingDepth(*text) > Utils::kMaxJsonDepth
+                       ? "it is nested deeper than " + std::to_string(Utils::kMaxJsonDepth) + " levels"
+                       : "it is not valid JSON");
         return std::nullopt;
     }
     if (!decoded->is_object()) {
@@ -277,7 +329,14 @@ std::optional<Json> SaveManager::_readSaveFile() {
         if (!shapeOf(it.key()) || it->is_null()) continue;
         if (!part(*decoded, it.key())) wrong += (wrong.empty() ? "\"" : ", \"") + it.key() + "\"";
     }
+    for (const auto& inner : wrongInnerParts(*decoded)) wrong += (wrong.empty() ? "\"" : ", \"") + inner + "\"";
     if (!wrong.empty()) {
+        // Until the next save the same file is read again at every start: one copy of it is enough.
+        if (const std::string kept = _keptCopyOf(*text); !kept.empty()) {
+            platform::log("Save error: \"" + std::string(kSaveFile) + "\" has parts of the wrong type (" + wrong +
+                          "), read as missing; the file as it was is already kept as \"" + kept + "\"");
+            return decoded;
+        }
         const std::string copy = _asideName();
         if (!copy.empty() && platform::Storage::write(copy, platform::Directory::Documents, *text))
             platform::log("Save error: \"" + std::string(kSaveFile) + "\" has parts of the wrong type (" +
@@ -287,6 +346,15 @@ std::optional<Json> SaveManager::_readSaveFile() {
                           wrong + "), read as missing");
     }
     return decoded;
+}
+
+std::string SaveManager::_keptCopyOf(const std::string& text) {
+    for (const auto& name : platform::Storage::list("", platform::Directory::Documents)) {
+        if (name.rfind(kCorruptPrefix, 0) != 0) continue;
+        auto kept = platform::Storage::read(name, platform::Directory::Documents);
+        if (kept && *kept == text) return name;
+    }
+    return {};
 }
 
 std::string SaveManager::_asideName() {

@@ -24,6 +24,8 @@ public:
     static constexpr const char* kSaveFile = "game.save";
     static constexpr const char* kCorruptPrefix = "game.save.corrupt-";
     static constexpr const char* kTempFile = "game.save.tmp";
+    // Largest "frames" count read from a file (2^53, where doubles stop counting in ones).
+    static constexpr double kMostFrames = 9007199254740992.0;
 
     // An empty document.
     SaveManager() = default;
@@ -71,6 +73,8 @@ private:
     void _keepAside(const std::string& reason);
     // A free name for a kept-aside copy, or empty text when none is found.
     [[nodiscard]] static std::string _asideName();
+    // The name of a kept copy holding exactly `text`, or empty.
+    [[nodiscard]] static std::string _keptCopyOf(const std::string& text);
 
     Json _document = Json::object();
     // The JSON text of each part of the document but "frames" as of the last save. Every change

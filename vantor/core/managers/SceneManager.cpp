@@ -12,6 +12,7 @@
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/frontend/Frontend.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Utils.h"
@@ -163,8 +164,8 @@ bool SceneManager::titleCardShown() {
 }
 
 bool SceneManager::frontendOpen() {
-    // WIRE(Frontend): auto& app = Vantor::instance(); return app.Frontend && app.Frontend->isOpen();
-    return false;
+    auto& app = Vantor::instance();
+    return app.Frontend && app.Frontend->isOpen();
 }
 
 std::optional<std::string> SceneManager::getCurrentSceneName() const {

@@ -263,6 +263,75 @@ TEST_F(SaveManagerTest, PartsOfTheWrongTypeReadAsMissing) {
     EXPECT_EQ(document["chapter"], -1);
 }
 
+TEST_F(SaveManagerTest, AFrameCountOutOfRangeStartsAgainFromZero) {
+    for (const char* frames : {"1e308", "-5", "1.5e19", "123.75"}) {
+        SCOPED_TRACE(frames);
+        writeDocument("game.save", std::string(R"({"flags": {"a": 1}, "frames": )") + frames + "}");
+        startFullGame();
+        saves().update(1);
+        saves().save();
+        const Json counted = savedDocument()["frames"];
+        ASSERT_TRUE(counted.is_number_integer()) << counted;
+        EXPECT_GE(counted.get<long long>(), 1);
+        EXPECT_LE(counted.get<long long>(), std::string(frames) == "123.75" ? 200 : 100);
+        EXPECT_EQ(savedDocument()["flags"], Json({{"a", 1}}));
+        stopFullGame();
+    }
+}
+
+// A save nested tens of thousands deep was valid JSON, so it was read, and then every save
+// overflowed the stack: on every start, as the file was never replaced.
+TEST_F(SaveManagerTest, ASaveNestedTooDeeplyIsKeptAsideAndANewGameStarts) {
+    const std::string deep =
+        R"({"frames": 3, "flags": {"a": )" + std::string(70000, '[') + std::string(70000, ']') + "}}";
+    writeDocument("game.save", deep);
+    startFullGame();
+    EXPECT_FALSE(app().Flags->hasFlagBeenSet("a"));
+    auto aside = documentsStartingWith(SaveManager::kCorruptPrefix);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readDocument(aside[0]), deep);
+    EXPECT_EQ(consoleLinesWith("nested deeper than"), 1);
+    app().Flags->set("b", true);
+    EXPECT_EQ(savedDocument()["flags"], Json({{"b", true}}));
+}
+
+// A part of the wrong type one level down was dropped in silence and the player restarted in the
+// intro; a wrong part also got a new copy at every start until the next save.
+TEST_F(SaveManagerTest, WrongInnerPartsAreSaidAndKeptInOneCopyAcrossStarts) {
+    const std::string contents =
+        R"({"frames": 9, "scene": {"current": 5, "visited": {"fixture/links/b": true}}, "flags": {"a": 1}})";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        writeDocument("game.save", contents);  // as if no save had happened since
+        console.clear();
+        startFullGame();
+        EXPECT_EQ(app().SceneManager->getCurrentSceneName(), "fixture/links/a");
+        EXPECT_EQ(app().Flags->get("a"), Json(1));
+        EXPECT_EQ(consoleLinesWith("\"scene.current\""), 1);
+        auto aside = documentsStartingWith(SaveManager::kCorruptPrefix);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readDocument(aside[0]), contents);
+        EXPECT_EQ(consoleLinesWith(aside[0]), 1);
+        stopFullGame();
+    }
+}
+
+// A folder where the save file goes can never be saved over: said once, the game plays on.
+TEST_F(SaveManagerTest, AFolderNamedLikeTheSaveIsSaidOnce) {
+    std::filesystem::create_directory(documents + "/game.save");
+    console.clear();
+    startFullGame();
+    EXPECT_EQ(consoleLinesWith("game.save"), 1);
+    EXPECT_EQ(consoleLinesWith("cannot be saved"), 1);
+    for (int i = 0; i < 3; ++i) app().Flags->set("flag" + std::to_string(i), true);
+    EXPECT_FALSE(saves().save());
+    EXPECT_EQ(consoleLinesWith("game.save"), 1) << "nothing more at each save";
+    EXPECT_TRUE(app().Flags->hasFlagBeenSet("flag2"));
+    EXPECT_TRUE(std::filesystem::is_directory(documents + "/game.save"));
+    stopFullGame();
+    std::filesystem::remove(documents + "/game.save");
+}
+
 TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextTriggerTriesAgain) {
     startFullGame();
     app().Flags->set("first", true);

@@ -1,0 +1,272 @@
+#include "vantor/frontend/Frontend.h"
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Window.h"
+#include "platform/display/Snapshot.h"
+#include "platform/native/Native.h"
+#include "platform/storage/Storage.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SaveManager.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/frontend/Popup.h"
+#include "vantor/frontend/Screen.h"
+#include "vantor/frontend/ScreenRegistry.h"
+#include "vantor/game/content/Scene.h"
+#include "vantor/lib/Utils.h"
+#include "vantor/lib/input/Mouse.h"
+#include "vantor/ui/Cursor.h"
+#include "vantor/ui/HUD.h"
+
+namespace vantor {
+
+Frontend::Frontend() {
+    if (Vantor::disableSnapshots) {
+        _insertion = platform::Group::create();
+        _layer = _insertion;
+    } else {
+        auto snapshot = platform::SnapshotNode::create(Vantor::snapshotWidth, Vantor::snapshotHeight);
+        _insertion = snapshot->group();
+        _layer = snapshot;
+    }
+    _layer->name = "frontend";
+    _layer->x = platform::Window::contentCentreX();
+    _layer->y = platform::Window::contentCentreY();
+    platform::Stage::root()->insert(_layer);
+
+    _fonts = {
+        {"label", "vantor/fonts/LTAfficherNeue-Display.otf"},
+        {"button", "vantor/fonts/IMFellDWPica-Regular.ttf"},
+        {"subtitle", "vantor/fonts/Russo_One.ttf"},
+        {"error", "vantor/fonts/SemiCoder.otf"},
+    };
+
+    EventBus::addListener("hud", this, [this](Event& e) { return _hud(e); });
+    EventBus::addListener("input", this, [this](Event& e) { return _input(e); });
+}
+
+Frontend::~Frontend() {
+    destroy();
+}
+
+void Frontend::postInit() {
+    if (_destroyed) return;
+    // A missing file reads as an empty object: the built-in fonts stay.
+    std::optional<Json> data;
+    if (platform::Storage::isFile(kDataFile, platform::Directory::Resource))
+        data = Utils::decodeJsonFile(kDataFile, platform::Directory::Resource);
+    if (data && data->is_object()) {
+        if (auto fonts = data->find("fonts"); fonts != data->end() && fonts->is_object()) {
+            for (auto it = fonts->begin(); it != fonts->end(); ++it)
+                if (it->is_string() && !it->get<std::string>().empty())
+                    _fonts[it.key()] = "game/fonts/" + it->get<std::string>();
+        } else if (fonts != data->end()) {
+            platform::log("File error: \"" + std::string(kDataFile) + "\": \"fonts\" is not an object");
+        }
+    } else if (data) {
+        platform::log("File error: \"" + std::string(kDataFile) + "\" is not a JSON object");
+    }
+    _cursor = std::make_unique<Cursor>(_insertion);
+    _postInitDone = true;
+}
+
+std::optional<std::string> Frontend::getFont(const std::string& role) const {
+    auto it = _fonts.find(role);
+    if (it == _fonts.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string Frontend::fontFile(const std::string& font) {
+    if (font.empty()) return kDefaultFont;
+    if (platform::Storage::isFile(font, platform::Directory::Resource)) return font;
+    // Said once per file: a screen asks for its fonts many times.
+    static std::map<std::string, bool> told;
+    if (!told[font]) {
+        told[font] = true;
+        platform::log("File error: font \"" + font + "\" is missing; the default font stands in");
+    }
+    return kDefaultFont;
+}
+
+void Frontend::quitGame() {
+    auto& app = Vantor::instance();
+    if (app.SaveManager) app.SaveManager->save();
+    platform::Native::exit();
+}
+
+std::shared_ptr<platform::Node> Frontend::getVisual(bool forInsertion) const {
+    if (forInsertion) return _insertion;
+    return _layer;
+}
+
+Screen* Frontend::getScreen(const std::string& name) const {
+    auto it = _screens.find(name);
+    return it == _screens.end() ? nullptr : it->second.get();
+}
+
+Popup* Frontend::getPopup(const std::string& name) const {
+    auto it = _popups.find(name);
+    return it == _popups.end() ? nullptr : it->second.get();
+}
+
+Screen* Frontend::currentScreen() const {
+    return _currentScreenName ? getScreen(*_currentScreenName) : nullptr;
+}
+
+Popup* Frontend::currentPopup() const {
+    return _currentPopupName ? getPopup(*_currentPopupName) : nullptr;
+}
+
+Screen* Frontend::front() const {
+    if (Popup* popup = currentPopup()) return popup;
+    return currentScreen();
+}
+
+void Frontend::showScreen(const std::string& name) {
+    if (_destroyed) return;
+    if (Screen* current = currentScreen()) current->hide();
+    Screen* screen = getScreen(name);
+    if (!screen) {
+        auto made = ScreenRegistry::createScreen(name);
+        if (!made) {
+            platform::log("Frontend: no screen named \"" + name + "\"");
+            _currentScreenName.reset();
+            open();
+            return;
+        }
+        screen = made.get();
+        _screens[name] = std::move(made);
+    }
+    // Made current before it is shown, so a screen's show sees itself in front.
+    _currentScreenName = name;
+    screen->show();
+    open();
+    // A popup in front stays in front of the new screen.
+    if (Popup* popup = currentPopup()) popup->getVisual()->toFront();
+    if (_cursor) _cursor->toFront();
+}
+
+void Frontend::openPopup(const std::string& name, Json options) {
+    if (_destroyed) return;
+    if (!_postInitDone) {
+        // Too early (an error while the managers are still being made): once, a moment later.
+        _pendingPopups.push_back(platform::Timer::after(
+            1, [this, name, options = std::move(options)]() mutable { openPopup(name, std::move(options)); }));
+        return;
+    }
+    if (Popup* current = currentPopup()) current->hide();
+    open();
+    Popup* popup = getPopup(name);
+    if (!popup) {
+        auto made = ScreenRegistry::createPopup(name, std::move(options));
+        if (!made) {
+            platform::log("Frontend: no popup named \"" + name + "\"");
+            return;
+        }
+        popup = made.get();
+        _popups[name] = std::move(made);
+    }
+    popup->getVisual()->toFront();
+    _currentPopupName = name;
+    popup->show();
+    if (_cursor) _cursor->toFront();
+}
+
+void Frontend::closePopup() {
+    if (!_currentPopupName) return;
+    auto it = _popups.find(*_currentPopupName);
+    _currentPopupName.reset();
+    if (it == _popups.end()) return;
+    std::unique_ptr<Popup> popup = std::move(it->second);
+    _popups.erase(it);
+    popup->hide();
+    popup->destroy();
+    _retired.push_back(std::move(popup));
+}
+
+bool Frontend::isOpen() const {
+    return !_destroyed && _layer && _layer->isVisible;
+}
+
+void Frontend::_blurScene() {
+    auto& app = Vantor::instance();
+    Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
+    if (scene) scene->blur();
+    _blurredScene = scene;
+}
+
+void Frontend::_unblurScene() {
+    auto& app = Vantor::instance();
+    if (Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr) scene->unblur();
+    _blurredScene = nullptr;
+}
+
+void Frontend::_setLayerVisible(bool visible) {
+    _layer->isVisible = visible;
+}
+
+void Frontend::open() {
+    if (_destroyed) return;
+    _blurScene();
+    auto& app = Vantor::instance();
+    if (app.SceneManager) {
+        if (HUD* hud = app.SceneManager->getHUD()) hud->hide();
+        if (Cursor* cursor = app.SceneManager->getCursor()) cursor->hide();
+    }
+    _setLayerVisible(true);
+    EventBus::dispatch(Event("frontend", "opened"));
+}
+
+void Frontend::close() {
+    if (_destroyed) return;
+    _unblurScene();
+    auto& app = Vantor::instance();
+    if (app.SceneManager) {
+        if (HUD* hud = app.SceneManager->getHUD()) hud->show();
+        if (Cursor* cursor = app.SceneManager->getCursor()) cursor->show();
+    }
+    _setLayerVisible(false);
+    EventBus::dispatch(Event("frontend", "closed"));
+}
+
+void Frontend::update(int dt) {
+    if (_destroyed) return;
+    _retired.clear();
+    if (!isOpen()) return;
+    // A scene built while the layer is open (a reset, an import) is blurred like the first.
+    auto& app = Vantor::instance();
+    Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
+    if (scene != _blurredScene) _blurScene();
+    if (auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(_layer)) snapshot->invalidate();
+    if (Screen* screen = front()) screen->update(dt);
+    if (_destroyed) return;
+    if (_cursor) _cursor->update(dt);
+}
+
+bool Frontend::_hud(const Event& event) {
+    if (_destroyed) return false;
+    if (event.phase == "buttonPressed" && event.text("button") == "menu") open();
+    return false;
+}
+
+bool Frontend::_input(const Event& event) {
+    if (_destroyed || event.phase != "buttonStateChange") return false;
+    const std::string button = event.text("button");
+    if ((button != "escape" && button != "tab") || event.text("state") != Mouse::ButtonState::JustReleased)
+        return false;
+    isOpen() ? close() : open();
+    return false;
+}
+
+void Frontend::destroy() {
+    if (_destroyed) return;
+    for (platform::TimerId id : _pendingPopups) platform::Timer::cancel(id);
+    _pendingPopups.clear();
+    EventBus::removeAll(this);
+    for (auto& [name, popup] : _popups) popup->destroy();
+    for (auto& [name, screen] : _screens) screen->destroy();
+    if (_cursor) _cursor->destroy();
+    _destroyed = true;
+    if (_layer) _layer->removeSelf();
+}
+
+}  // namespace vantor

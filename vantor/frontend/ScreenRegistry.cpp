@@ -1,0 +1,61 @@
+#include "vantor/frontend/ScreenRegistry.h"
+
+#include <functional>
+#include <map>
+
+#include "vantor/frontend/popups/ConfirmQuit.h"
+#include "vantor/frontend/screens/Credits.h"
+#include "vantor/frontend/screens/MainMenu.h"
+
+namespace vantor {
+
+namespace {
+
+using ScreenMaker = std::function<std::unique_ptr<Screen>()>;
+using PopupMaker = std::function<std::unique_ptr<Popup>(const std::string&, Json)>;
+
+const std::map<std::string, ScreenMaker>& screens() {
+    static const std::map<std::string, ScreenMaker> table = {
+        {"mainMenu", [] { return std::make_unique<MainMenu>(); }},
+        {"credits", [] { return std::make_unique<Credits>(); }},
+    };
+    return table;
+}
+
+template <class T>
+PopupMaker popup() {
+    return [](const std::string& name, Json options) { return std::make_unique<T>(name, std::move(options)); };
+}
+
+const std::map<std::string, PopupMaker>& popups() {
+    static const std::map<std::string, PopupMaker> table = {
+        {"confirmQuit", popup<ConfirmQuit>()},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> ScreenRegistry::createScreen(const std::string& name) {
+    auto it = screens().find(name);
+    return it == screens().end() ? nullptr : it->second();
+}
+
+std::unique_ptr<Popup> ScreenRegistry::createPopup(const std::string& name, Json options) {
+    auto it = popups().find(name);
+    return it == popups().end() ? nullptr : it->second(name, std::move(options));
+}
+
+std::vector<std::string> ScreenRegistry::screenNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : screens()) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> ScreenRegistry::popupNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : popups()) names.push_back(name);
+    return names;
+}
+
+}  // namespace vantor

@@ -1,0 +1,17 @@
+#pragma once
+// Widget types by the name createWidget takes.
+
+#include <memory>
+#include <string>
+
+#include "vantor/frontend/Widget.h"
+
+namespace vantor {
+
+class WidgetRegistry {
+public:
+    // Null for an unknown type.
+    [[nodiscard]] static std::unique_ptr<Widget> create(const std::string& type, WidgetParams params);
+};
+
+}  // namespace vantor

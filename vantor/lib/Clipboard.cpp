@@ -1,0 +1,39 @@
+#include "vantor/lib/Clipboard.h"
+
+#include "platform/native/Native.h"
+#include "platform/native/SystemClipboard.h"
+
+namespace vantor {
+
+Clipboard::Clipboard() : _route(routeFor(platform::Native::systemInfo().platform)) {}
+
+Clipboard::Route Clipboard::routeFor(const std::string& platformName) {
+    for (const char* name : {"linux", "macos", "win32", "android", "ios"})
+        if (platformName == name) return Route::System;
+    return Route::None;
+}
+
+bool Clipboard::copy(const std::string& text) {
+    if (_route == Route::None) return false;
+    return platform::SystemClipboard::setText(text);
+}
+
+std::optional<bool> Clipboard::copy(const Json& value) {
+    if (!value.is_string()) return std::nullopt;
+    return copy(value.get<std::string>());
+}
+
+std::optional<bool> Clipboard::paste(const std::function<void(const Json& record)>& onPaste) {
+    if (_route == Route::None) return std::nullopt;
+    auto text = platform::SystemClipboard::text();
+    if (!text) return false;
+    if (onPaste) onPaste(Json{{"string", *text}, {"url", *text}});
+    return true;
+}
+
+std::optional<std::string> Clipboard::pasteText() const {
+    if (_route == Route::None) return std::nullopt;
+    return platform::SystemClipboard::text();
+}
+
+}  // namespace vantor

@@ -1,0 +1,43 @@
+#pragma once
+// Copies a text to the system clipboard and reads it back, so that a save ID can be pasted
+// elsewhere. The route is fixed when the object is made, from the operating system the
+// platform reports: the desktops and phones go through the window system's clipboard; the
+// web build has none, and there copy answers false and paste nothing.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vantor {
+
+using Json = nlohmann::json;
+
+class Clipboard {
+public:
+    enum class Route { System, None };
+
+    Clipboard();
+    explicit Clipboard(Route route) : _route(route) {}
+
+    // The route for an operating-system identifier of the platform ("linux", "html5", ...).
+    [[nodiscard]] static Route routeFor(const std::string& platformName);
+    [[nodiscard]] Route route() const { return _route; }
+
+    // Puts the text on the clipboard; false without a route or when the clipboard refused it.
+    bool copy(const std::string& text);
+    // Anything but a text copies nothing and answers nothing.
+    std::optional<bool> copy(const Json& value);
+    // Calls onPaste with {"string": text, "url": text}; true when the clipboard was read,
+    // false when it could not be; nothing (and no call) without a route.
+    std::optional<bool> paste(const std::function<void(const Json& record)>& onPaste);
+    // The clipboard's text, or nothing without one.
+    [[nodiscard]] std::optional<std::string> pasteText() const;
+    void destroy() {}
+
+private:
+    Route _route;
+};
+
+}  // namespace vantor
