@@ -106,6 +106,12 @@ TEST(AssetGenerator, ReportsBrokenArtSourcesWithTheirPlace) {
         {"endless tile grid", R"({"images":[{"file":"a.png","size":[40,10],"layers":[{"type":"tiles","box":[0,0,4,4],"grid":[100000,2]}]}]})",
          "at most 400 by 400"},
         {"path outside the scene", R"({"images":[{"file":"../a.png","size":[10,10],"layers":[]}]})", "plain file name"},
+        {"clue under the caption band", R"({"images":[{"file":"a.png","size":[10,10],"layers":[{"type":"rect","box":[0,-140,40,20],"colour":"#ffffff","clue":true}]}]})",
+         "caption band and the inventory bar"},
+        {"clue moved under the bar by its group", R"({"images":[{"file":"a.png","size":[10,10],"layers":[{"type":"group","offset":[0,90],"scale":[2],"layers":[{"type":"text","at":[0,0],"text":"3","clue":[0,8,10,8]}]}]}]})",
+         "y 98 to 114"},
+        {"clue without a box", R"({"images":[{"file":"a.png","size":[10,10],"layers":[{"type":"fill","colour":"#ffffff","clue":true}]}]})",
+         "give the clue's box instead"},
         {"def that uses itself", R"({"defs":{"loop":[{"type":"use","def":"loop"}]},"images":[{"file":"a.png","size":[10,10],"layers":[{"type":"use","def":"loop"}]}]})",
          "def \"loop\" uses itself"},
     };
@@ -120,6 +126,20 @@ TEST(AssetGenerator, ReportsBrokenArtSourcesWithTheirPlace) {
         EXPECT_NE(r.output.find("game/scenes/broken/art/art.json"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
     }
+}
+
+// A clue drawn inside the free area passes, wherever its group's transform takes its own
+// coordinates from.
+TEST(AssetGenerator, DrawsCluesThatLieInTheFreeArea) {
+    assetfiles::ScopedDir srcDir("gen-clue"), outDir("gen-clue-out");
+    fs::path src = srcDir.path();
+    writeFile(src / "game/scenes/clue/art/art.json",
+              R"({"images":[{"file":"a.png","size":[480,240],"layers":[)"
+              R"({"type":"rect","box":[0,-118,470,18],"colour":"#ffffff","clue":true},)"
+              R"({"type":"group","offset":[0,-400],"scale":[4],"layers":[{"type":"ellipse","centre":[0,120],"radius":5,"colour":"#000000","clue":true}]}]}]})");
+    auto r = assetfiles::runGenerator("scene:clue --source " + shellArg(src.string()) + " --out " + shellArg(outDir.path()));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::exists(outDir.path() + "/game/scenes/clue/a.png"));
 }
 
 TEST(AssetGenerator, RefusesUnknownGroupsAndMissingScenes) {

@@ -22,8 +22,9 @@ const std::vector<FontCopier::Placement>& FontCopier::placements() {
          "titles, chapter titles, labels (condensed display)", "Bebas Neue Regular", kOfl},
         {"vantor/fonts/LTAfficherNeue-Subhead.otf", "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf",
          "chapter quotes", "EB Garamond 12 Italic", kOfl},
-        {"vantor/fonts/IMFellDWPica-Regular.ttf", "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf",
-         "buttons, inventory label (bookish serif)", "EB Garamond 12 Regular", kOfl},
+        // The inventory's item label reads beside the captions, so it is set in their face.
+        {"vantor/fonts/IMFellDWPica-Regular.ttf", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
+         "buttons, inventory label (the captions' face)", "Comfortaa Regular", kOfl},
         {"vantor/fonts/Russo_One.ttf", "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
          "main-menu surtitle (bold geometric)", "League Spartan Bold", kOfl},
         {"vantor/fonts/SemiCoder.otf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",

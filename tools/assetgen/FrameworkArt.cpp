@@ -176,15 +176,13 @@ void glyphHints(cairo_t* cr, bool over) {
 }
 
 void glyphBack(cairo_t* cr, bool over) {
-    // A U-turn arrow pointing left.
-    cairo_move_to(cr, 26, 25);
-    cairo_line_to(cr, 36, 25);
-    cairo_arc(cr, 36, 33, 8, -M_PI / 2, M_PI / 2);
-    cairo_line_to(cr, 24, 41);
+    // A straight arrow pointing left: "the way you came". A curled arrow reads as "undo".
+    cairo_move_to(cr, 44, 32);
+    cairo_line_to(cr, 22, 32);
     glyphStroke(cr, over);
-    cairo_move_to(cr, 31, 18.5);
-    cairo_line_to(cr, 24, 25);
-    cairo_line_to(cr, 31, 31.5);
+    cairo_move_to(cr, 31, 22.5);
+    cairo_line_to(cr, 21.5, 32);
+    cairo_line_to(cr, 31, 41.5);
     glyphStroke(cr, over);
 }
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
 
 #include "Draw.h"
 #include "FontBook.h"
+#include "FreeArea.h"
 #include "Noise.h"
 #include "Rng.h"
 
@@ -105,6 +108,7 @@ void Painter::layer(const Params& p) {
         cairo_rotate(_cr, p.num("rotation") * M_PI / 180);
         cairo_translate(_cr, -pivot.x, -pivot.y);
     }
+    _checkClue(p);
     if (grouped) cairo_push_group(_cr);
     _dispatch(type, p);
     if (grouped) {
@@ -114,6 +118,46 @@ void Painter::layer(const Params& p) {
     }
     cairo_restore(_cr);
     p.finish();
+}
+
+void Painter::_checkClue(const Params& p) const {
+    if (!p.has("clue")) return;
+    const Json& value = p.raw("clue");
+    Box b;
+    if (value.is_boolean()) {
+        if (!value.get<bool>()) return;
+        b = p.has("centre") ? Box{p.point("centre").x, p.point("centre").y, 2 * p.num("radius"),
+                                  2 * p.num("radiusY", p.num("radius"))}
+                            : areaOf(p);
+        if (b.w <= 0 || b.h <= 0)
+            p.fail("\"clue\": true takes the layer's \"box\", \"points\" or \"centre\"; give the clue's box instead");
+    } else {
+        b = p.box("clue");
+    }
+    // Through groups, offsets and rotation to the pixels, then back to scene units.
+    const Box image = _canvas.area();
+    const double s = _canvas.scale();
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (auto [x, y] : {std::pair{b.left(), b.top()}, {b.right(), b.top()}, {b.left(), b.bottom()},
+                        {b.right(), b.bottom()}}) {
+        cairo_user_to_device(_cr, &x, &y);
+        x = x / s + image.left();
+        y = y / s + image.top();
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    constexpr double kSlack = 0.01;
+    if (left < freearea::kLeft - kSlack || right > freearea::kRight + kSlack || top < freearea::kTop - kSlack ||
+        bottom > freearea::kBottom + kSlack) {
+        std::ostringstream msg;
+        msg << "a clue must lie where the caption band and the inventory bar leave the screen free (x "
+            << freearea::kLeft << " to " << freearea::kRight << ", y " << freearea::kTop << " to "
+            << freearea::kBottom << "); this one spans x " << left << " to " << right << ", y " << top << " to "
+            << bottom;
+        p.fail(msg.str());
+    }
 }
 
 void Painter::_dispatch(const std::string& type, const Params& p) {
@@ -929,9 +973,20 @@ void Painter::_keypad(const Params& p) {
     std::vector<double> keySize = p.has("keySize") ? p.numbers("keySize") : std::vector<double>{kw * 0.8, kh * 0.8};
     if (keySize.size() != 2) p.fail("\"keySize\" is [width, height]");
     bool round = p.flag("round", false);
+    // Keys with a role of their own (enter, delete) may have their own cap colour; null keeps
+    // "keyColour".
+    std::vector<std::optional<Colour>> capColours(keys.size());
+    if (p.has("keyColours")) {
+        const Json& list = p.raw("keyColours");
+        if (!list.is_array() || list.size() != keys.size()) p.fail("\"keyColours\" needs one colour or null per key");
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!list[i].is_null()) capColours[i] = p.colourValue(list[i], "keyColours");
+    }
+    const Colour plainKey = keyC;
     for (size_t i = 0; i < keys.size(); ++i) {
         int idx = static_cast<int>(i);
         if (only >= 0 && idx != only) continue;
+        keyC = capColours[i].value_or(plainKey);
         int c = idx % cols, r = idx / cols;
         Box k = centres.empty() ? Box{area.left() + kw * (c + 0.5), area.top() + kh * (r + 0.5), keySize[0], keySize[1]}
                                 : Box{centres[i].x, centres[i].y, keySize[0], keySize[1]};

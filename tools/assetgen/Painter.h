@@ -24,6 +24,8 @@ public:
 
 private:
     void _dispatch(const std::string& type, const Params& p);
+    // A layer marked "clue" must lie, as drawn, inside the free area of the screen.
+    void _checkClue(const Params& p) const;
     void _paintSurface(const Params& p, const Colour& fallback);
     cairo_pattern_t* _gradient(const Params& g);
     uint32_t _seed(const Params& p) const;

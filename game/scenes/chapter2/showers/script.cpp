@@ -20,6 +20,8 @@ constexpr int kShowers = 4;
 constexpr double kLightTime = 2;
 constexpr double kDryDelay = 500;
 constexpr double kDryTime = 1000;
+constexpr double kNudgeDelay = 2.5;
+constexpr const char* kShowersNudge = "|Both puddles gone, and just drains under them. Unless the shower lamps show more.|";
 
 // Showers 1 and 2 stand over the left puddle, 3 and 4 over the right.
 const char* sideOf(int shower) { return shower <= 2 ? "Left" : "Right"; }
@@ -108,6 +110,10 @@ public:
         // A lamp already burning over this puddle now shines on the floor instead.
         if (_lit && sideOf(*_lit) == *side) _showLit(*_lit);
         playSound("chapter2-dryTowelPlace");
+        // With both floors bare the drains are all there is to see, until a lamp is lit: the
+        // player is pointed at the showers once, after the usual line for an item that worked.
+        if (flagIsSet(driedFlag("Left")) && flagIsSet(driedFlag("Right")))
+            scene->performAfterDelay(kNudgeDelay, [] { speak(kShowersNudge); });
         return ItemUse{true, std::nullopt};
     }
 

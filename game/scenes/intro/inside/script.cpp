@@ -11,6 +11,7 @@
 #include "game/scripts/TreasureTimer.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/content/Scene.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* kOpenCabinets = "hatchOpenCabinetsOpen";
 constexpr int kChapterOne = 2;
+// Spoken after "The hatch is locked shut." has faded while the computer is still unread.
+constexpr const char* kHatchNudge = "|No handle, no keyhole. That computer's screen is lit, though.|";
 
 class InsideScript : public vantor::Script {
 public:
@@ -81,7 +84,9 @@ public:
             app.Chapters->setNextScene("chapter1");
             app.Chapters->goTo(kChapterOne);
         } else {
-            speak("|The hatch is locked shut.|");
+            // The hatch has no handle of its own; the follow-up points at what opens it.
+            if (auto& app = vantor::Vantor::instance(); app.Captions)
+                app.Captions->speak("|The hatch is locked shut.|", [] { speak(kHatchNudge); });
         }
     }
 
