@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     vantor::Vantor::configure(line->fps);
+    vantor::Vantor::showSplash = line->splash.value_or(!autoplay);
     if (!line->testcard) vantor::Vantor::instance().postInit();
     // While the game draws nothing of its own yet, the test card shows that the display works.
     if (line->testcard || platform::Stage::root()->numChildren() == 0)

@@ -28,6 +28,8 @@ std::string CommandLine::usage() {
            "  --screenshot-after-frames N FILE\n"
            "                               save a PNG of the screen after N frames\n"
            "  --testcard                   show the display test card instead of the game\n"
+           "  --no-splash                  start without the maker's splash\n"
+           "  --splash                     show the splash even in an automated run\n"
            "  --autoplay FILE              play the script FILE, then quit (status 1 if a check fails)\n"
            "  --help                       show this help\n";
 }
@@ -92,6 +94,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return fail("--screenshot-after-frames needs a file after the number");
         } else if (arg == "--testcard") {
             line.testcard = true;
+        } else if (arg == "--splash") {
+            line.splash = true;
+        } else if (arg == "--no-splash") {
+            line.splash = false;
         } else if (arg == "--autoplay") {
             if (!value(line.autoplayFile) || line.autoplayFile.empty())
                 return fail("--autoplay needs a script file");

@@ -25,6 +25,9 @@ public:
     std::optional<std::uint64_t> screenshotAfterFrames;
     std::string screenshotFile;
     bool testcard = false;
+    // The maker's splash runs before a normal start; --no-splash skips it, and automated play
+    // skips it unless --splash asks for it.
+    std::optional<bool> splash;
     // A script of player actions and checks to play instead of waiting for a player.
     std::string autoplayFile;
     bool help = false;

@@ -16,6 +16,7 @@
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Maths.h"
 #include "vantor/lib/Utils.h"
+#include "vantor/lib/tumbler/Core.h"
 #include "vantor/lib/input/Keyboard.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/core/managers/AudioManager.h"
@@ -39,6 +40,7 @@ bool Vantor::disableSnapshots = false;
 float Vantor::snapshotWidth = 480;
 float Vantor::snapshotHeight = 320;
 bool Vantor::_busyIndicatorEnabled = true;
+bool Vantor::showSplash = false;
 
 namespace {
 
@@ -175,9 +177,17 @@ void Vantor::setBusyIndicator(bool shown) {
 }
 
 void Vantor::postInit() {
-    // There is no splash library in this build, so the game starts at once.
-    _busyIndicatorEnabled = true;
-    startGame();
+    if (!showSplash || platform::Native::systemInfo().environment == "simulator") {
+        _busyIndicatorEnabled = true;
+        startGame();
+        return;
+    }
+    vantor::Cursor::setSplashActiveQuery([] { return tumbler::Tumbler && tumbler::Tumbler->isActive(); });
+    tumbler::load().build(std::nullopt, [this](const tumbler::Event& event) {
+        if (event.type != "hide" || event.phase != "did") return;
+        _busyIndicatorEnabled = true;
+        startGame();
+    });
 }
 
 void Vantor::startGame() {
@@ -326,6 +336,7 @@ void Vantor::update() {
 void Vantor::destroy() {
     if (_destroyed) return;
     _destroyed = true;
+    tumbler::unload();
     // Photos and notes still being written land first, so their records are saved with them.
     platform::Background::finishAll();
     destroyOf(SaveManager);

@@ -110,6 +110,10 @@ public:
     // Size of every full-screen snapshot group: the visible content area.
     static float snapshotWidth, snapshotHeight;
 
+    // Whether postInit shows the maker's splash before the game; a normal start of the game
+    // turns it on, tests and automated play leave it off.
+    static bool showSplash;
+
     void postInit();
     void startGame();
     void startMusic();
