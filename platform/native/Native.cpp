@@ -26,6 +26,7 @@ struct State {
     bool busy = false;
     bool statusBarHidden = false;
     std::function<bool(const std::string&)> urlOpener;
+    std::function<void()> exitHandler;
 };
 
 SystemInfo desktopInfo() {
@@ -164,7 +165,12 @@ void Native::setUrlOpener(std::function<bool(const std::string& url)> opener) {
     state().urlOpener = std::move(opener);
 }
 
+void Native::setExitHandler(std::function<void()> handler) {
+    state().exitHandler = std::move(handler);
+}
+
 void Native::exit() {
+    if (state().exitHandler) return state().exitHandler();
     Runtime::quit();
 }
 

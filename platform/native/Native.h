@@ -39,6 +39,9 @@ public:
     // instead of starting a browser); an empty function restores it.
     static void setUrlOpener(std::function<bool(const std::string& url)> opener);
     static void exit();
+    // Replaces what exit() does (tests note the request instead of ending the run); an empty
+    // function restores it.
+    static void setExitHandler(std::function<void()> handler);
     // Platform services without a desktop equivalent; they answer and do nothing.
     static void setStatusBarHidden(bool hidden);
     [[nodiscard]] static bool statusBarHidden();

@@ -36,6 +36,7 @@
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
+#include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/InventoryIcon.h"
@@ -625,7 +626,13 @@ bool Autoplay::_widget(const Command& c, const std::string& id, const std::strin
         // The slider maps the pointer's x linearly: invert it from two points.
         const double perUnit = slider->valueAt(1) - slider->valueAt(0);
         const auto x = static_cast<float>((*wanted - slider->valueAt(0)) / perUnit);
-        if (!click(x, centre.y)) return false;
+        // The slider reads the menu cursor's point, which sits a little off the pointer.
+        _pointer(centre.x, centre.y, false);
+        if (!_frames(c, 2)) return false;
+        float offset = 0;
+        if (Cursor* cursor = app.Frontend->getCursor(); cursor && cursor->getPosition() && app.Mouse)
+            offset = cursor->getPosition()->x - app.Mouse->getPosition().x;
+        if (!click(x - offset, centre.y)) return false;
         if (std::abs(slider->getValue() - *wanted) > 0.01)
             return _fail(c, "slider " + quote(id) + " at " + value, formatNumber(slider->getValue()));
         return true;

@@ -4,8 +4,14 @@
 #include <map>
 
 #include "vantor/frontend/popups/ConfirmQuit.h"
+#include "vantor/frontend/popups/ConfirmReset.h"
+#include "vantor/frontend/popups/ErrorPopup.h"
+#include "vantor/frontend/popups/ImportSave.h"
+#include "vantor/frontend/popups/MessagePopup.h"
+#include "vantor/frontend/popups/SaveExported.h"
 #include "vantor/frontend/screens/Credits.h"
 #include "vantor/frontend/screens/MainMenu.h"
+#include "vantor/frontend/screens/Options.h"
 
 namespace vantor {
 
@@ -18,6 +24,7 @@ const std::map<std::string, ScreenMaker>& screens() {
     static const std::map<std::string, ScreenMaker> table = {
         {"mainMenu", [] { return std::make_unique<MainMenu>(); }},
         {"credits", [] { return std::make_unique<Credits>(); }},
+        {"options", [] { return std::make_unique<Options>(); }},
     };
     return table;
 }
@@ -30,6 +37,15 @@ PopupMaker popup() {
 const std::map<std::string, PopupMaker>& popups() {
     static const std::map<std::string, PopupMaker> table = {
         {"confirmQuit", popup<ConfirmQuit>()},
+        {"confirmReset", popup<ConfirmReset>()},
+        {"error", popup<ErrorPopup>()},
+        {"errorReportSent", popup<ErrorReportSent>()},
+        {"errorReportNotSent", popup<ErrorReportNotSent>()},
+        {"importSave", popup<ImportSave>()},
+        {"saveExported", popup<SaveExported>()},
+        {"saveNotExported", popup<SaveNotExported>()},
+        {"saveImported", popup<SaveImported>()},
+        {"saveNotImported", popup<SaveNotImported>()},
     };
     return table;
 }

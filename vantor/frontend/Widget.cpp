@@ -157,6 +157,14 @@ platform::TextNode::Params Widget::textParams() const {
     return p;
 }
 
+float Widget::textOffset(const platform::TextNode* node) const {
+    if (!node || number("width", 0) > 0) return 0;
+    const std::string align = text("align", "center");
+    if (align == "left") return node->width() / 2;
+    if (align == "right") return -node->width() / 2;
+    return 0;
+}
+
 void Widget::playPressSound() {
     auto& app = Vantor::instance();
     if (!app.AudioManager) return;

@@ -91,6 +91,10 @@ public:
     [[nodiscard]] std::optional<platform::Colour> colour(const char* key) const;
     // The text options of a text node: text, font, size, wrapping width and alignment.
     [[nodiscard]] platform::TextNode::Params textParams() const;
+    // Where a text of the text options sits in the widget. With a wrapping width the block is
+    // centred on `x` and the alignment applies inside it; without one, "left" puts the text's
+    // left edge on `x` and "right" its right edge.
+    [[nodiscard]] float textOffset(const platform::TextNode* node) const;
     // Plays "hud-pressButton" at a quarter volume, the menus' click.
     static void playPressSound();
 

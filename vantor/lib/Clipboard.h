@@ -27,6 +27,7 @@ public:
 
     // Puts the text on the clipboard; false without a route or when the clipboard refused it.
     bool copy(const std::string& text);
+    bool copy(const char* text) { return copy(std::string(text)); }
     // Anything but a text copies nothing and answers nothing.
     std::optional<bool> copy(const Json& value);
     // Calls onPaste with {"string": text, "url": text}; true when the clipboard was read,

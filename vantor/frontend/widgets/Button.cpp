@@ -16,13 +16,17 @@ Button::Button(WidgetParams params) : Widget(std::move(params)) {
         _text = platform::TextNode::create(p);
         p.colour = kHighlightColour;
         _highlightText = platform::TextNode::create(p);
+        const float offset = textOffset(_text.get());
         if (_shadow) {
-            _shadow->x = shadow;
+            _shadow->x = offset + shadow;
             _shadow->y = shadow;
             group->insert(_shadow);
         }
-        if (_text) group->insert(_text);
-        if (_highlightText) group->insert(_highlightText);
+        for (const auto& node : {_text, _highlightText}) {
+            if (!node) continue;
+            node->x = offset;
+            group->insert(node);
+        }
     }
     const std::string image = text("image");
     if (!image.empty()) {

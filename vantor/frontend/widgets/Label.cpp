@@ -11,12 +11,16 @@ Label::Label(WidgetParams params) : Widget(std::move(params)) {
     p.colour = colour("fillColour").value_or(platform::Colour{1, 1, 1, 1});
     _text = platform::TextNode::create(p);
     const float shadow = number("shadowHeight", 1);
+    const float offset = textOffset(_text.get());
     if (_shadow) {
-        _shadow->x = shadow;
+        _shadow->x = offset + shadow;
         _shadow->y = shadow;
         group->insert(_shadow);
     }
-    if (_text) group->insert(_text);
+    if (_text) {
+        _text->x = offset;
+        group->insert(_text);
+    }
     _visual = group;
 }
 

@@ -1,0 +1,265 @@
+// The menu layer over the running game: how it opens and closes, what stands still behind it,
+// the main menu's buttons and links, the credits page, popups in front of screens, and the
+// pointer rules that decide which widget a click reaches.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Runtime.h"
+#include "platform/storage/Storage.h"
+#include "support/Headless.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SaveManager.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/frontend/Frontend.h"
+#include "vantor/frontend/MenuWorld.h"
+#include "vantor/frontend/Popup.h"
+#include "vantor/frontend/Screen.h"
+#include "vantor/frontend/screens/Credits.h"
+#include "vantor/frontend/screens/MainMenu.h"
+#include "vantor/frontend/widgets/Button.h"
+#include "vantor/game/Captions.h"
+#include "vantor/game/Chapters.h"
+#include "vantor/game/Flags.h"
+#include "vantor/game/content/Hotspot.h"
+#include "vantor/game/content/Scene.h"
+#include "vantor/core/Autoplay.h"
+#include "vantor/ui/Cursor.h"
+#include "vantor/ui/HUD.h"
+#include "vantor/ui/HudButton.h"
+
+namespace {
+
+using menutest::MenuWorld;
+using vantor::Json;
+using vantor::Vantor;
+
+std::string playText() {
+    auto* play = dynamic_cast<vantor::Button*>(MenuWorld::front().getWidget("play"));
+    return play ? play->getText() : std::string("(no play button)");
+}
+
+std::string savedFrames() {
+    auto text = platform::Storage::read("game.save", platform::Directory::Documents);
+    if (!text) return "(no save)";
+    auto document = Json::parse(*text, nullptr, false);
+    return document.is_object() && document.contains("frames") ? document["frames"].dump() : "(no frames)";
+}
+
+using MenuLayerTest = MenuWorld;
+
+TEST_F(MenuLayerTest, TheGameStartsOnTheMainMenuOverTheBlurredFirstSceneAndStartPlaysTheIntro) {
+    start();
+    auto& app = Vantor::instance();
+    ASSERT_TRUE(frontend().isOpen());
+    EXPECT_EQ(frontend().currentScreenName().value_or(""), "mainMenu");
+    vantor::Scene* scene = app.SceneManager->getCurrentScene();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->getName(), "intro");
+    EXPECT_TRUE(scene->isBlurred());
+    EXPECT_TRUE(app.SceneManager->getHUD()->isHidden());
+    EXPECT_LT(app.SceneManager->getCursor()->group()->alpha, 0.02f);
+    EXPECT_EQ(playText(), "Start");
+    // The intro waits: no card, no frames counted, however long the menu stays.
+    const auto sceneFrames = scene->getFrames();
+    play("wait 3\n");
+    EXPECT_FALSE(app.Chapters->beingShown());
+    EXPECT_EQ(scene->getFrames(), sceneFrames);
+    EXPECT_FALSE(app.Flags->get("gameStarted"));
+
+    record("frontend");
+    play("widget play\n");
+    EXPECT_FALSE(frontend().isOpen());
+    EXPECT_EQ(recorded("frontend", "closed").size(), 1u);
+    EXPECT_FALSE(scene->isBlurred());
+    EXPECT_TRUE(app.Chapters->beingShown());
+    EXPECT_GT(app.SceneManager->getCurrentScene()->getFrames(), sceneFrames);
+}
+
+TEST_F(MenuLayerTest, StartReadsContinueOnceTheIntroHasBegunWithoutTheScreenBeingRebuilt) {
+    start();
+    vantor::Screen* menu = frontend().getScreen("mainMenu");
+    EXPECT_EQ(playText(), "Start");
+    play("widget play\nwait 9\nexpect flag gameStarted true\nkey escape\nexpect screen mainMenu\n");
+    EXPECT_EQ(frontend().getScreen("mainMenu"), menu);
+    EXPECT_EQ(playText(), "Continue");
+    // A flag cleared behind the open menu changes the button on the next frame.
+    Vantor::instance().Flags->set("gameStarted");
+    frames(1);
+    EXPECT_EQ(playText(), "Start");
+}
+
+struct Toggle {
+    const char* name;
+    const char* open;   // commands that open the layer from the game
+    const char* close;  // commands that close it again
+};
+
+class MenuToggleTest : public MenuWorld, public ::testing::WithParamInterface<Toggle> {};
+
+TEST_P(MenuToggleTest, OpensAndClosesAnnouncingEachAndSavingOnEveryOpening) {
+    start();
+    play("widget play\nwait 9\nexpect card hidden\ngoto sample/hall\nwait 0.5\n");
+    auto& scenes = *Vantor::instance().SceneManager;
+    record("frontend");
+    const std::string before = savedFrames();
+    play(std::string(GetParam().open) + "\nexpect frontend open\nexpect screen mainMenu\n");
+    EXPECT_EQ(recorded("frontend", "opened").size(), 1u);
+    EXPECT_NE(savedFrames(), before) << "the opening saved the game";
+    EXPECT_TRUE(scenes.getCurrentScene()->isBlurred());
+    EXPECT_TRUE(scenes.getHUD()->isHidden());
+    EXPECT_LT(scenes.getCursor()->group()->alpha, 0.02f);
+    play(std::string(GetParam().close) + "\nexpect frontend closed\n");
+    EXPECT_EQ(recorded("frontend", "closed").size(), 1u);
+    EXPECT_FALSE(scenes.getCurrentScene()->isBlurred());
+    EXPECT_FALSE(scenes.getHUD()->isHidden());
+    EXPECT_EQ(scenes.getCursor()->group()->alpha, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuToggleTest,
+    ::testing::Values(Toggle{"EscapeThenEscape", "key escape", "key escape"},
+                      Toggle{"TabThenTab", "key tab", "key tab"},
+                      Toggle{"EscapeThenContinue", "key escape", "widget play"},
+                      Toggle{"HudButtonThenTab", "tap menu", "key tab"}),
+    [](const ::testing::TestParamInfo<Toggle>& info) { return info.param.name; });
+
+TEST_F(MenuLayerTest, TheHudsMenuButtonOpensTheLayerAndPressingItAgainWhileOpenOpensItAgain) {
+    start();
+    play("widget play\nwait 9\n");
+    auto& hud = *Vantor::instance().SceneManager->getHUD();
+    record("frontend");
+    // The button is pressed the way the HUD hears it: an event from the HUD.
+    vantor::EventBus::dispatch(vantor::Event("hud", "buttonPressed", {{"button", "menu"}}));
+    EXPECT_TRUE(frontend().isOpen());
+    EXPECT_TRUE(hud.isHidden());
+    vantor::EventBus::dispatch(vantor::Event("hud", "buttonPressed", {{"button", "menu"}}));
+    EXPECT_EQ(recorded("frontend", "opened").size(), 2u);
+    EXPECT_TRUE(recorded("frontend", "closed").empty());
+}
+
+TEST_F(MenuLayerTest, ATapOnAHotspotUnderTheMenuDoesNothingAndContinueReturnsExactlyWhereThePlayerWas) {
+    start();
+    play("widget play\nwait 9\ngoto sample/hall\ntap doorLockers\nwait 0.5\nexpect scene sample/lockers\n"
+         "key deleteback\nwait 0.5\nexpect scene sample/hall\nkey escape\n");
+    auto& app = Vantor::instance();
+    const auto history = app.SceneManager->sceneHistory();
+    const auto frames = app.SceneManager->getCurrentScene()->getFrames();
+    // Where the pool door is, and no button of the main menu is.
+    const platform::Point key{150, -10};
+    ASSERT_NE(app.SceneManager->getHotspotAt(key.x, key.y), nullptr);
+    std::ostringstream taps;
+    taps << "move " << key.x << " " << key.y << "\npress " << key.x << " " << key.y << "\nframes 2\nrelease "
+         << key.x << " " << key.y << "\nframes 2\n";
+    play(taps.str() + "key i\nkey c\nkey .\nkey deleteback\nwait 1\n");
+    EXPECT_EQ(app.SceneManager->getCurrentSceneName().value_or(""), "sample/hall");
+    EXPECT_EQ(app.SceneManager->sceneHistory(), history);
+    EXPECT_FALSE(app.Captions->currentText());
+    EXPECT_EQ(app.SceneManager->getCurrentScene()->getFrames(), frames);
+    play("expect screen mainMenu\nwidget play\nexpect scene sample/hall\ntapat 150 -10\nwait 0.5\n"
+         "expect scene sample/pool\n");
+}
+
+TEST_F(MenuLayerTest, EscapeWithAPopupInFrontClosesTheLayerAndTheNextOpeningShowsThePopupAgain) {
+    start();
+    play("widget exit\nexpect popup confirmQuit\n");
+    vantor::Popup* popup = frontend().currentPopup();
+    ASSERT_TRUE(popup);
+    // Clicks on the main menu behind the popup reach nothing.
+    const platform::Point credits = frontend().getScreen("mainMenu")->getWidget("credits")->getCentre();
+    std::ostringstream click;
+    click << "move " << credits.x << " " << credits.y << "\nframes 2\npress " << credits.x << " " << credits.y
+          << "\nframes 2\nrelease " << credits.x << " " << credits.y << "\nframes 2\n";
+    play(click.str() + "expect screen mainMenu\nexpect popup confirmQuit\nkey escape\nexpect frontend closed\n"
+                       "key escape\nexpect popup confirmQuit\n");
+    EXPECT_EQ(frontend().currentPopup(), popup);
+    play("widget cancel\nexpect popup none\nexpect screen mainMenu\nexpect frontend open\n");
+    EXPECT_FALSE(platform::Runtime::quitRequested());
+}
+
+TEST_F(MenuLayerTest, ADesktopReleaseActivatesTheWidgetUnderThePointerAndReleasingOverNothingActivatesNothing) {
+    start();
+    auto& menu = front();
+    const platform::Point play_ = menu.getWidget("play")->getCentre();
+    const platform::Point credits = menu.getWidget("credits")->getCentre();
+    auto drag = [](platform::Point from, platform::Point to) {
+        std::ostringstream s;
+        s << "move " << from.x << " " << from.y << "\nframes 2\npress " << from.x << " " << from.y
+          << "\nframes 2\nmove " << to.x << " " << to.y << "\nframes 2\nrelease " << to.x << " " << to.y
+          << "\nframes 2\n";
+        return s.str();
+    };
+    // Pressed on Start, released over empty water: nothing happens.
+    play(drag(play_, {100, 60}) + "expect frontend open\nexpect screen mainMenu\n");
+    // Pressed on Start, released over Credits: the credits open, the game does not start.
+    play(drag(play_, credits) + "expect frontend open\nexpect screen credits\n");
+}
+
+TEST_F(MenuLayerTest, OnAPhoneTheWidgetFirstTouchedTakesTheRelease) {
+    start("phone");
+    const platform::Point credits = front().getWidget("credits")->getCentre();
+    const platform::Point play_ = front().getWidget("play")->getCentre();
+    std::ostringstream s;
+    s << "press " << credits.x << " " << credits.y << "\nframes 2\nmove " << play_.x << " " << play_.y
+      << "\nframes 2\nrelease " << play_.x << " " << play_.y << "\nframes 2\n";
+    play(s.str() + "expect screen credits\n");
+    // No Exit on a phone.
+    EXPECT_FALSE(frontend().getScreen("mainMenu")->getWidget("exit"));
+}
+
+TEST_F(MenuLayerTest, MoreGamesAndTheSocialIconsOpenTheMakersPages) {
+    start();
+    play("widget moreGames\nwidget news\nwidget email\nwidget website\nwidget discord\nwidget facebook\n"
+         "widget bluesky\nexpect frontend open\n");
+    using Links = vantor::MainMenu::Links;
+    EXPECT_EQ(opened, (std::vector<std::string>{Links::kItch, Links::kNewsletter, Links::kEmail, Links::kWebsite,
+                                                Links::kDiscord, Links::kFacebook, Links::kBluesky}));
+}
+
+TEST_F(MenuLayerTest, ExitAsksFirstAndOkSavesAndQuits) {
+    start();
+    play("widget exit\nexpect popup confirmQuit\n");
+    (void)platform::Storage::remove("game.save", platform::Directory::Documents);
+    play("widget ok\n");
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(platform::Storage::isFile("game.save", platform::Directory::Documents));
+}
+
+TEST_F(MenuLayerTest, TheCreditsListTheTestersUnderTheirTitleAndBackReturnsToTheMainMenu) {
+    start();
+    play("widget credits\nexpect screen credits\n");
+    auto& credits = front();
+    // Two widgets share the id "back": the background and the button.
+    ASSERT_EQ(credits.getWidgets("back").size(), 2u);
+    vantor::Widget& title = widget("testers-title");
+    vantor::Widget& people = widget("testers-people");
+    EXPECT_NEAR(people.getPosition().y, title.getPosition().y + title.getHeight() / 2 + people.getHeight() / 2, 0.01);
+    play("widget back\nexpect screen mainMenu\n");
+}
+
+struct TestersCase {
+    const char* name;
+    const char* credits;
+    const char* line;
+};
+
+class TestersLineTest : public ::testing::TestWithParam<TestersCase> {};
+
+TEST_P(TestersLineTest, JoinsTheNamesWithBulletsBetweenThem) {
+    EXPECT_EQ(vantor::Credits::testersLine(Json::parse(GetParam().credits)), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Credits, TestersLineTest,
+    ::testing::Values(TestersCase{"Empty", R"({"testers": []})", ""},
+                      TestersCase{"Missing", R"({})", ""},
+                      TestersCase{"NotAnObject", R"([1, 2])", ""},
+                      TestersCase{"NotAList", R"({"testers": "Ann"})", ""},
+                      TestersCase{"One", R"({"testers": ["Ann"]})", "Ann"},
+                      TestersCase{"Three", R"({"testers": ["Ann", "Bo", "Cy"]})", "Ann \u2022 Bo \u2022 Cy"},
+                      TestersCase{"OddEntriesSkipped", R"({"testers": ["Ann", 3, null, "Cy"]})", "Ann \u2022 Cy"}),
+    [](const ::testing::TestParamInfo<TestersCase>& info) { return info.param.name; });
+
+}  // namespace

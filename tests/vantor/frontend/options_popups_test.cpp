@@ -1,0 +1,266 @@
+// The options screen's controls and what each stores and applies, through a restart; and every
+// popup's buttons and what they change.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Window.h"
+#include "platform/display/Node.h"
+#include "platform/native/Native.h"
+#include "platform/storage/Storage.h"
+#include "support/Headless.h"
+#include "vantor/core/Autoplay.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/AudioManager.h"
+#include "vantor/core/managers/SaveManager.h"
+#include "vantor/frontend/Frontend.h"
+#include "vantor/frontend/MenuWorld.h"
+#include "vantor/frontend/Popup.h"
+#include "vantor/frontend/popups/ErrorPopup.h"
+#include "vantor/frontend/screens/Options.h"
+#include "vantor/frontend/widgets/Button.h"
+#include "vantor/frontend/widgets/Label.h"
+#include "vantor/frontend/widgets/Selector.h"
+#include "vantor/frontend/widgets/Slider.h"
+#include "vantor/game/Flags.h"
+#include "vantor/game/Puzzles.h"
+#include "vantor/game/Settings.h"
+#include "vantor/lib/Clipboard.h"
+
+namespace {
+
+using vantor::Json;
+using vantor::Vantor;
+
+Json setting(const std::string& name) {
+    return Vantor::instance().Settings->get(name).value_or(Json());
+}
+
+std::string labelText(const std::string& id) {
+    auto* label = dynamic_cast<vantor::Label*>(menutest::MenuWorld::front().getWidget(id));
+    return label ? label->getText() : std::string("(no label ") + id + ")";
+}
+
+class OptionsTest : public menutest::MenuWorld {
+protected:
+    void TearDown() override {
+        MenuWorld::TearDown();
+        platform::Runtime::setFps(60);
+        platform::Window::setFullscreen(false);
+    }
+};
+
+TEST_F(OptionsTest, EachControlStoresItsSettingAndAppliesItAtOnce) {
+    start();
+    play("widget options\nexpect screen options\n"
+         "widget music-slider 0.02\nwidget sfx-slider 0.6\nwidget music-check\nwidget fullscreen-check\n"
+         "widget fps-selector 30\nwidget resolution-selector HD\n");
+    auto& audio = *Vantor::instance().AudioManager;
+    // Far to the left is silence, not a whisper.
+    EXPECT_EQ(setting("volume-music"), 0);
+    EXPECT_NEAR(setting("volume-sfx").get<double>(), 0.6, 0.01);
+    EXPECT_NEAR(audio.getVolume("sfx"), 0.6, 0.01);
+    EXPECT_EQ(setting("music-muted"), true);
+    EXPECT_TRUE(audio.isMuted("music"));
+    EXPECT_EQ(setting("display-fullscreen"), true);
+    EXPECT_TRUE(platform::Window::isFullscreen());
+    EXPECT_EQ(setting("display-fps"), 30);
+    EXPECT_EQ(platform::Runtime::fps(), 30);
+    EXPECT_EQ(platform::Storage::read("fps", platform::Directory::Documents).value_or(""), "30");
+    EXPECT_EQ(setting("display-resolution"), Json::parse("[1280, 720]"));
+    // Checked again: sound on, stored as not muted.
+    play("widget music-check\n");
+    EXPECT_EQ(setting("music-muted"), false);
+    EXPECT_FALSE(audio.isMuted("music"));
+}
+
+TEST_F(OptionsTest, DefaultSettingsPutEveryControlBackAndKeepTheDefaultsInForceAfterLeaving) {
+    start();
+    play("widget options\nwidget master-slider 0.2\nwidget sfx-check\nwidget fps-selector 30\n"
+         "widget defaultSettings\nwidget back\nexpect screen mainMenu\n");
+    const Json& defaults = *Vantor::instance().Settings->defaults();
+    EXPECT_EQ(setting("volume-master"), defaults["volume-master"]);
+    EXPECT_EQ(setting("sfx-muted"), false);
+    EXPECT_EQ(setting("display-fps"), 60);
+    EXPECT_NEAR(Vantor::instance().AudioManager->getVolume("master"), defaults["volume-master"].get<double>(), 1e-6);
+    EXPECT_FALSE(Vantor::instance().AudioManager->isMuted("sfx"));
+}
+
+TEST_F(OptionsTest, AStoredResolutionOutsideTheListSelectsTheScreensOwnSize) {
+    EXPECT_EQ(vantor::Options::resolutionIndexFor(Json::parse("[800, 600]"), vantor::Options::_getResolutions()), 1);
+    EXPECT_EQ(vantor::Options::resolutionIndexFor(std::nullopt, vantor::Options::_getResolutions()), 1);
+    EXPECT_EQ(vantor::Options::resolutionIndexFor(Json::parse("[2560, 1080]"), vantor::Options::_getResolutions()), 6);
+    start();
+    Vantor::instance().Settings->set("display-resolution", Json::parse("[800, 600]"));
+    play("widget options\n");
+    EXPECT_EQ(setting("display-resolution"), Json::parse("[-1, -1]"));
+}
+
+TEST_F(OptionsTest, EveryOptionIsKeptThroughARestart) {
+    start();
+    play("widget options\nwidget master-slider 0.4\nwidget background-check\nwidget fps-selector 30\n"
+         "widget resolution-selector Laptop\nwidget back\nwidget exit\n");
+    play("widget ok\n");
+    ASSERT_EQ(exits, 1);
+    ASSERT_EQ(platform::Storage::read("fps", platform::Directory::Documents).value_or(""), "30");
+    restart();
+    EXPECT_EQ(platform::Runtime::fps(), 30);
+    EXPECT_NEAR(setting("volume-master").get<double>(), 0.4, 0.01);
+    EXPECT_EQ(setting("background-muted"), true);
+    EXPECT_EQ(setting("display-resolution"), Json::parse("[1440, 900]"));
+    EXPECT_TRUE(Vantor::instance().AudioManager->isMuted("background"));
+    play("widget options\n");
+    EXPECT_NEAR(dynamic_cast<vantor::Slider&>(widget("master-slider")).getValue(), 0.4, 0.01);
+    EXPECT_EQ(dynamic_cast<vantor::Selector&>(widget("resolution-selector")).getSelection(), 8);
+    EXPECT_EQ(dynamic_cast<vantor::Selector&>(widget("fps-selector")).getSelection(), 1);
+}
+
+TEST_F(OptionsTest, OnAPhoneThereIsNoDisplaySectionButTheVersionAndTheTransfersAreThere) {
+    start("phone");
+    Vantor::instance().Frontend->showScreen("options");
+    for (const char* id : {"display-title", "fullscreen-check", "resolution-selector", "fps-selector"})
+        EXPECT_FALSE(front().getWidget(id)) << id;
+    for (const char* id : {"version", "import", "export", "slice"}) EXPECT_TRUE(front().getWidget(id)) << id;
+    EXPECT_EQ(labelText("version"), vantor::Options::versionLine());
+}
+
+using PopupTest = menutest::MenuWorld;
+
+TEST_F(PopupTest, ResetStartsANewGameKeepingTheSettingsAndCancelKeepsEverything) {
+    start();
+    play("widget play\nwait 9\nexpect flag gameStarted true\nkey escape\nwidget options\nwidget master-slider 0.3\n"
+         "widget resetGame\nexpect popup confirmReset\nwidget cancel\nexpect popup none\nexpect screen options\n"
+         "expect flag gameStarted true\nwidget resetGame\nwidget ok\nexpect popup none\nexpect screen mainMenu\n"
+         "expect flag gameStarted null\nexpect scene intro\n");
+    EXPECT_EQ(dynamic_cast<vantor::Button&>(widget("play")).getText(), "Start");
+    EXPECT_NEAR(setting("volume-master").get<double>(), 0.3, 0.01);
+    // The reset was written to the file.
+    auto saved = Json::parse(platform::Storage::read("game.save", platform::Directory::Documents).value_or("{}"));
+    EXPECT_FALSE(saved["flags"].contains("gameStarted"));
+    EXPECT_NEAR(saved["settings"]["volume-master"].get<double>(), 0.3, 0.01);
+}
+
+TEST_F(PopupTest, SaveExportedShowsTheIdAndPutsItTrimmedOnTheClipboard) {
+    start();
+    frontend().openPopup("saveExported", {{"id", "  AB12CD \n"}});
+    EXPECT_EQ(labelText("id"), "  AB12CD \n");
+    EXPECT_EQ(Vantor::instance().Clipboard->pasteText().value_or(""), "AB12CD");
+    ASSERT_TRUE(front().getWidget("caption2"));
+    EXPECT_GT(widget("ok").getPosition().y, widget("caption2").getPosition().y);
+    play("widget ok\nexpect popup none\n");
+}
+
+TEST_F(PopupTest, WithoutAClipboardSaveExportedLeavesOutTheClipboardSentence) {
+    start();
+    Vantor::instance().Clipboard = std::make_unique<vantor::Clipboard>(vantor::Clipboard::Route::None);
+    frontend().openPopup("saveExported", {{"id", "AB12CD"}});
+    EXPECT_FALSE(front().getWidget("caption2"));
+    EXPECT_NEAR(widget("ok").getPosition().y,
+                widget("caption").getPosition().y + widget("caption").getHeight() / 2 + 20, 0.01);
+}
+
+struct ResultCase {
+    const char* name;
+    const char* title;
+};
+
+class ResultPopupTest : public menutest::MenuWorld, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ResultPopupTest, SaysItsTitleAndClosesOnOk) {
+    start();
+    frontend().openPopup(GetParam().name);
+    ASSERT_EQ(frontend().currentPopupName().value_or(""), GetParam().name);
+    EXPECT_EQ(labelText("title"), GetParam().title);
+    EXPECT_GT(widget("ok").getPosition().y, widget("caption").getPosition().y);
+    play("widget ok\nexpect popup none\nexpect frontend open\nexpect screen mainMenu\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, ResultPopupTest,
+                         ::testing::Values(ResultCase{"saveNotExported", "Save Not Exported"},
+                                           ResultCase{"saveImported", "Save Imported"},
+                                           ResultCase{"saveNotImported", "Save Not Imported"},
+                                           ResultCase{"errorReportNotSent", "Report Not Sent"}),
+                         [](const ::testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+struct ErrorCase {
+    const char* name;
+    const char* options;
+    const char* title;
+    const char* message;
+};
+
+class ErrorTextTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ErrorTextTest, NamesWhatWentWrong) {
+    const auto [title, message] = vantor::ErrorPopup::textsFor(Json::parse(GetParam().options));
+    EXPECT_EQ(title, GetParam().title);
+    EXPECT_EQ(message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, ErrorTextTest,
+    ::testing::Values(
+        ErrorCase{"Nothing", "{}", "Error", "Uh oh"},
+        ErrorCase{"NoType", R"({"error": {"message": "m"}})", "Error", "Uh oh"},
+        ErrorCase{"Script", R"({"type": "script", "error": {"scene": "intro", "functionName": "onLoad", "message": "bad"}})",
+                  "Script Error", "Scene: intro\nFunction: onLoad\nMessage: bad\n"},
+        ErrorCase{"ScriptBare", R"({"type": "script", "error": {}})", "Script Error",
+                  "Scene: No Scene\nFunction: Unknown Function\nMessage: No Message\n"},
+        ErrorCase{"Unhandled", R"({"type": "unhandled", "error": {"message": "boom", "stackTrace": "stack traceback:\n a\n b "}})",
+                  "Runtime Error", "Message: boom\nStack Trace: a\n b\n"},
+        ErrorCase{"UnhandledBare", R"({"type": "unhandled", "error": {}})", "Runtime Error",
+                  "Message: No Message\nStack Trace: No Stack Trace\n"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST_F(PopupTest, ContinueOnTheErrorPopupReturnsToTheGameEvenOverAnotherPopup) {
+    start();
+    play("widget play\nwait 9\ngoto sample/hall\nkey escape\nwidget exit\n");
+    frontend().openPopup("error", {{"type", "script"}, {"error", {{"message", "x"}}}});
+    play("expect popup error\nwidget continue\nexpect frontend closed\ntapat 150 -10\nwait 0.5\n"
+         "expect scene sample/pool\n"
+         // The popup the error hid is not shown again.
+         "key escape\nexpect popup none\n");
+}
+
+// The saved document without its frame count, which every save moves on.
+Json savedGame() {
+    auto document = Json::parse(platform::Storage::read("game.save", platform::Directory::Documents).value_or("{}"));
+    document.erase("frames");
+    return document;
+}
+
+TEST_F(PopupTest, AnImportThatFailsLeavesTheSavedGameAsItWas) {
+    start();
+    play("widget play\nwait 9\nkey escape\nwidget options\nwidget import\nexpect popup importSave\n");
+    const Json before = savedGame();
+    ASSERT_TRUE(before.contains("flags"));
+    play("widget id nosuch id\nwidget ok\nexpect popup saveNotImported\nexpect screen mainMenu\nwidget ok\n"
+         "expect popup none\n");
+    EXPECT_EQ(savedGame(), before);
+}
+
+TEST(ClipboardTest, RoutesByOperatingSystemAndAnswersNothingForWhatIsNotAText) {
+    EXPECT_EQ(vantor::Clipboard::routeFor("linux"), vantor::Clipboard::Route::System);
+    EXPECT_EQ(vantor::Clipboard::routeFor("macos"), vantor::Clipboard::Route::System);
+    EXPECT_EQ(vantor::Clipboard::routeFor("html5"), vantor::Clipboard::Route::None);
+    testsupport::ensureRuntime();
+    vantor::Clipboard clipboard(vantor::Clipboard::Route::System);
+    EXPECT_TRUE(clipboard.copy("it's \"quoted\" 'twice'"));
+    EXPECT_EQ(clipboard.pasteText().value_or(""), "it's \"quoted\" 'twice'");
+    Json pasted;
+    EXPECT_EQ(clipboard.paste([&](const Json& record) { pasted = record; }), true);
+    EXPECT_EQ(pasted["string"], "it's \"quoted\" 'twice'");
+    EXPECT_EQ(pasted["url"], pasted["string"]);
+    EXPECT_EQ(clipboard.copy(Json(42)), std::nullopt);
+    EXPECT_EQ(clipboard.copy(Json()), std::nullopt);
+    EXPECT_EQ(clipboard.pasteText().value_or(""), "it's \"quoted\" 'twice'") << "nothing was copied";
+    vantor::Clipboard none(vantor::Clipboard::Route::None);
+    EXPECT_FALSE(none.copy("x"));
+    bool called = false;
+    EXPECT_EQ(none.paste([&](const Json&) { called = true; }), std::nullopt);
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
