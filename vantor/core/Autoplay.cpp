@@ -28,6 +28,7 @@
 #include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
+#include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
@@ -41,6 +42,8 @@
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/InventoryIcon.h"
 #include "vantor/ui/InventoryView.h"
+#include "vantor/ui/Photo.h"
+#include "vantor/ui/PhotoAlbumView.h"
 
 namespace fs = std::filesystem;
 
@@ -50,10 +53,10 @@ namespace {
 
 const char* const kCommandList =
     "a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, widget, goto, flag, "
-    "give, expect, until, screenshot, dump, include)";
+    "give, photo, print, expect, until, screenshot, dump, include)";
 const char* const kExpectList =
-    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup or photos "
-    "after expect";
+    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup, photos, "
+    "notes, album or prints after expect";
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -308,6 +311,26 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         if (!y) return fail("a number for Y", quote(w[1]));
         command.x = static_cast<float>(*x);
         command.y = static_cast<float>(*y);
+    } else if (name == "print" && w.size() >= 2 && (w[1] == "move" || w[1] == "turn" || w[1] == "resize")) {
+        const std::size_t values = w[1] == "move" ? 2 : 1;
+        if (!count(2 + values, w[1] == "move" ? "a print, move, DX and DY" : "a print, " + w[1] + " and a number"))
+            return std::nullopt;
+        auto number = parseNumber(w[0]);
+        if (!number || *number < 1 || std::floor(*number) != *number)
+            return fail("a whole number from 1 for the print", quote(w[0]));
+        command.number = *number;
+        auto a = parseNumber(w[2]);
+        auto b = values == 2 ? parseNumber(w[3]) : std::optional<double>(0);
+        if (!a || !b) return fail("numbers after " + w[1], gotWords(2));
+        command.x = static_cast<float>(*a);
+        command.y = static_cast<float>(*b);
+    } else if (name == "photo" || name == "print") {
+        if (!count(2, "a number and a button id")) return std::nullopt;
+        auto number = parseNumber(w[0]);
+        if (!number || *number < 1 || std::floor(*number) != *number)
+            return fail("a whole number from 1 for the " + std::string(name == "photo" ? "album slot" : "print"),
+                        quote(w[0]));
+        command.number = *number;
     } else if (name == "tap") {
         if (!count(1, "an id")) return std::nullopt;
     } else if (name == "widget") {
@@ -398,6 +421,32 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
             if (ec != std::errc() || end != word.data() + word.size())
                 return fail("a whole number after expect chapter", quote(word));
             command.number = index;
+        } else if (kind == "notes") {
+            if (!expectCount(2, "a photo number and a number of notes")) return std::nullopt;
+            auto photo = parseNumber(e[0]);
+            auto notes = parseNumber(e[1]);
+            if (!photo || *photo < 1 || std::floor(*photo) != *photo)
+                return fail("a photo number from 1 (oldest first)", quote(e[0]));
+            if (!notes || *notes < 0 || std::floor(*notes) != *notes)
+                return fail("a whole number of notes", quote(e[1]));
+            command.number = *notes;
+        } else if (kind == "album") {
+            if (e.empty()) return fail("open, closed or page N after expect album", "the end of the line");
+            if (e[0] == "page") {
+                if (!expectCount(2, "page and a number")) return std::nullopt;
+                auto page = parseNumber(e[1]);
+                if (!page || *page < 1 || std::floor(*page) != *page)
+                    return fail("a page number from 1", quote(e[1]));
+                command.number = *page;
+            } else if (!expectCount(1, "open or closed") || !oneOf(0, {"open", "closed"}, "open, closed or page N")) {
+                return std::nullopt;
+            }
+        } else if (kind == "prints") {
+            if (!expectCount(1, "a number of prints")) return std::nullopt;
+            auto number = parseNumber(e[0]);
+            if (!number || *number < 0 || std::floor(*number) != *number)
+                return fail("a whole number of prints", quote(e[0]));
+            command.number = *number;
         } else if (kind == "photos") {
             if (!expectCount(1, "a number of photos")) return std::nullopt;
             auto number = parseNumber(e[0]);
@@ -531,6 +580,9 @@ bool Autoplay::_execute(const Command& c) {
         return _frames(c, static_cast<std::uint64_t>(std::llround(c.number * platform::Runtime::fps())));
     if (c.name == "frames") return _frames(c, static_cast<std::uint64_t>(c.number));
     if (c.name == "tap") return _tap(c, w[0]);
+    if (c.name == "print" && (w[1] == "move" || w[1] == "turn" || w[1] == "resize"))
+        return _handlePrint(c, static_cast<int>(c.number), w[1]);
+    if (c.name == "photo" || c.name == "print") return _photoButton(c, static_cast<int>(c.number), w[1]);
     if (c.name == "tapat") return _click(c, c.x, c.y, 1);
     if (c.name == "move" || c.name == "press" || c.name == "release") {
         const bool down = c.name == "move" ? _pointerDown : c.name == "press";
@@ -726,6 +778,91 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     if (!_frames(c, 1)) return false;
     _pointer(centre.x, centre.y, false);
     return _frames(c, 1);
+}
+
+bool Autoplay::_photoButton(const Command& c, int number, const std::string& id) {
+    auto& app = Vantor::instance();
+    PhotoAlbum* album = app.PhotoAlbum.get();
+    if (!album || !album->getView()) return _fail(c, "a photo album", "none in this build");
+    if (!_settle(c)) return false;
+    Photo* photo = nullptr;
+    if (c.name == "photo") {
+        if (!album->isOpen()) return _fail(c, "the album open for slot " + std::to_string(number), "it closed");
+        const auto& slots = album->getView()->slots();
+        if (number > static_cast<int>(slots.size()))
+            return _fail(c, "a slot of the album page", "only " + std::to_string(slots.size()) + " a page");
+        photo = slots[static_cast<std::size_t>(number - 1)].get();
+    } else {
+        if (number > static_cast<int>(album->prints().size()))
+            return _fail(c, "print " + std::to_string(number), std::to_string(album->prints().size()) + " prints");
+        photo = album->prints()[static_cast<std::size_t>(number - 1)].get();
+    }
+    if (!photo->record()) return _fail(c, "a photo in " + c.name + " " + std::to_string(number), "an empty slot");
+    PhotoButton* button = photo->button(id);
+    if (!button) return _fail(c, "a photo button (delete, edit, popout, clear, editor-close, editor-clear, "
+                                 "popout-close, rotate, scale)", quote(id));
+    // The buttons show while the pointer is over the photo; in the editor it covers the screen.
+    if (!button->isVisible()) {
+        const platform::Point centre = centredCentreOf(*photo->group());
+        _pointer(centre.x, centre.y, false);
+        if (!_frames(c, 3)) return false;
+    }
+    if (!button->isVisible())
+        return _fail(c, "photo button " + quote(id) + " shown on " + c.name + " " + std::to_string(number), "it hidden");
+    const platform::Point at = centredCentreOf(*button->group());
+    return _click(c, at.x, at.y, 2);
+}
+
+bool Autoplay::_handlePrint(const Command& c, int number, const std::string& how) {
+    auto& app = Vantor::instance();
+    PhotoAlbum* album = app.PhotoAlbum.get();
+    if (!album || number > static_cast<int>(album->prints().size()))
+        return _fail(c, "print " + std::to_string(number) + " over the scene",
+                     std::to_string(album ? album->prints().size() : 0) + " prints");
+    Photo* print = album->prints()[static_cast<std::size_t>(number - 1)].get();
+    const platform::Point centre{print->group()->x, print->group()->y};
+    platform::Point from = centre, to = centre;
+    if (how == "move") {
+        to = {centre.x + c.x, centre.y + c.y};
+    } else {
+        // Its buttons show while the pointer is over it.
+        _pointer(centre.x, centre.y, false);
+        if (!_frames(c, 3)) return false;
+        PhotoButton* button = print->button(how == "turn" ? "rotate" : "scale");
+        if (!button || !button->isVisible())
+            return _fail(c, "the print's " + std::string(how == "turn" ? "rotate" : "scale") + " button", "it hidden");
+        from = centredCentreOf(*button->group());
+        const float dx = from.x - centre.x, dy = from.y - centre.y;
+        if (how == "turn") {
+            const double a = c.x * 3.14159265358979323846 / 180;
+            to = {centre.x + static_cast<float>(dx * std::cos(a) - dy * std::sin(a)),
+                  centre.y + static_cast<float>(dx * std::sin(a) + dy * std::cos(a))};
+        } else {
+            const float length = std::hypot(dx, dy);
+            const float grow = length > 0 ? (length + c.x) / length : 1;
+            to = {centre.x + dx * grow, centre.y + dy * grow};
+        }
+    }
+    _pointer(from.x, from.y, false);
+    if (!_frames(c, 2)) return false;
+    _pointer(from.x, from.y, true);
+    if (!_frames(c, 1)) return false;
+    // In steps, as a hand would: a turn sweeps round the centre rather than cutting across it.
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        const float t = static_cast<float>(i) / kSteps;
+        platform::Point at{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        if (how == "turn") {
+            const double a = c.x * t * 3.14159265358979323846 / 180;
+            const float dx = from.x - centre.x, dy = from.y - centre.y;
+            at = {centre.x + static_cast<float>(dx * std::cos(a) - dy * std::sin(a)),
+                  centre.y + static_cast<float>(dx * std::sin(a) + dy * std::cos(a))};
+        }
+        _pointer(at.x, at.y, true);
+        if (!_frames(c, 1)) return false;
+    }
+    _pointer(to.x, to.y, false);
+    return _frames(c, 2);
 }
 
 bool Autoplay::_tapHudButton(const Command& c, const std::string& key, HudButton& button) {
@@ -955,6 +1092,37 @@ bool Autoplay::_expect(const Command& c) {
         if (index == static_cast<int>(c.number)) return true;
         return _fail(c, "chapter " + std::to_string(static_cast<int>(c.number)), "chapter " + std::to_string(index));
     }
+    if (c.name == "expect notes" || c.name == "expect album" || c.name == "expect prints") {
+        PhotoAlbum* album = app.PhotoAlbum.get();
+        if (!album || !album->getView()) return _fail(c, "a photo album", "none in this build");
+        // A note counts once its image is written, which the next frame brings in headless runs.
+        const auto limit = static_cast<std::uint64_t>(platform::Runtime::fps());
+        for (std::uint64_t i = 0; i < limit && album->pendingNotes() > 0; ++i)
+            if (!_frames(c, 1)) return false;
+        if (c.name == "expect prints") {
+            const int count = static_cast<int>(album->prints().size());
+            if (count == static_cast<int>(c.number)) return true;
+            return _fail(c, std::to_string(static_cast<int>(c.number)) + " prints over the scene",
+                         std::to_string(count));
+        }
+        if (c.name == "expect album") {
+            const std::string got = album->isOpen() ? "open on page " + std::to_string(album->getView()->getPage())
+                                                    : std::string("closed");
+            if (w[0] == "page") {
+                if (album->isOpen() && album->getView()->getPage() == static_cast<int>(c.number)) return true;
+                return _fail(c, "the album open on page " + w[1], got);
+            }
+            if (album->isOpen() == (w[0] == "open")) return true;
+            return _fail(c, "the album " + w[0], got);
+        }
+        const auto index = static_cast<long long>(*parseNumber(w[0]));
+        auto record = app.Camera ? app.Camera->getPhoto(index) : std::nullopt;
+        if (!record) return _fail(c, "photo " + w[0], "no such photo");
+        const auto notes = album->getNotes(*record);
+        const int count = notes ? static_cast<int>(notes->size()) : 0;
+        if (count == static_cast<int>(c.number)) return true;
+        return _fail(c, w[1] + " notes on photo " + w[0], std::to_string(count));
+    }
     if (c.name == "expect photos") {
         if (!app.Camera) return _fail(c, "a camera", "none in this build");
         // A photo counts once its file is written, which the next frame brings in headless runs.
@@ -1088,6 +1256,27 @@ Json Autoplay::state() {
             {"hidden", hud->isHidden()}, {"forceHidden", hud->isForceHidden()}, {"buttons", buttons}};
     } else {
         state["hud"] = nullptr;
+    }
+
+    if (PhotoAlbum* album = app.PhotoAlbum.get()) {
+        Json prints = Json::array();
+        for (const auto& print : album->prints()) {
+            const auto& g = print->group();
+            prints.push_back({{"photo", print->record() ? Json(print->record()->filename) : Json()},
+                              {"x", g->x},
+                              {"y", g->y},
+                              {"rotation", g->rotation},
+                              {"scale", g->xScale}});
+        }
+        PhotoAlbumView* view = album->getView();
+        state["album"] = {{"open", album->isOpen()},
+                          {"page", view ? view->getPage() : 0},
+                          {"pages", album->countPages()},
+                          {"editing", view && view->editing() ? Json(*view->editing()->slot()) : Json()},
+                          {"notes", album->exportData()},
+                          {"prints", prints}};
+    } else {
+        state["album"] = nullptr;
     }
 
     if (Camera* camera = app.Camera.get())

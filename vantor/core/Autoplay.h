@@ -10,8 +10,16 @@
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none | photos N), until SECONDS CHECK, screenshot FILE, dump FILE,
-// include FILE.
+// screen NAME | popup NAME|none | photos N | notes PHOTO N | album open|closed|page N | prints N),
+// photo SLOT BUTTON, print N BUTTON, print N move DX DY | turn DEGREES | resize UNITS,
+// until SECONDS CHECK, screenshot FILE, dump FILE, include FILE.
+// "photo" clicks a button of the album page's slot (1 is the top left; the pointer rests on the
+// photo first so its buttons show), "print" one of the N-th print popped out over the scene:
+// delete, edit, popout, clear, editor-close, editor-clear, popout-close. "print N move" drags the
+// print by its middle, "turn" drags its rotate button round its centre (degrees clockwise),
+// "resize" drags its scale button away from the centre by UNITS (towards it when negative). A stroke of the notes
+// editor is raw pointer commands: press, move, ..., release. "notes" counts the notes images of
+// the camera's photo PHOTO (1 the oldest), once those being written have landed.
 // "until" plays frame after frame until the check (anything after expect) holds, failing once
 // SECONDS of game time have gone by without it: for what takes a varying time, such as text
 // typed at a random pace, so a script never depends on the seed's luck.
@@ -124,6 +132,8 @@ private:
     bool _key(const Command& command, const std::string& name);
 
     bool _tap(const Command& command, const std::string& id);
+    bool _handlePrint(const Command& command, int number, const std::string& how);
+    bool _photoButton(const Command& command, int number, const std::string& id);
     // Clicks a widget of the screen or popup in front; with a value, sets a slider to it, turns
     // a selector to the entry of that name (or value) or types the text into a text box.
     bool _widget(const Command& command, const std::string& id, const std::string& value);

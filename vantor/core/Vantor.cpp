@@ -27,6 +27,7 @@
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/frontend/Frontend.h"
@@ -221,7 +222,7 @@ void Vantor::startGame() {
     Settings = std::make_unique<vantor::Settings>();
     Cursor = true;
     Camera = std::make_unique<vantor::Camera>();
-    // WIRE(PhotoAlbum)    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
+    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     Chapters = std::make_unique<vantor::Chapters>();
     Frontend = std::make_unique<vantor::Frontend>();
 

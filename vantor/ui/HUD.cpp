@@ -6,6 +6,7 @@
 #include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/PhotoAlbum.h"
 #include "vantor/lib/input/Keyboard.h"
 #include "vantor/lib/input/Mouse.h"
 
@@ -194,15 +195,19 @@ int HUD::_photoCount() {
     return app.Camera ? app.Camera->countPhotos() : 0;
 }
 
-// The photo album is not part of the game yet: always closed.
 bool HUD::_albumOpen() {
-    return false;
+    auto& app = Vantor::instance();
+    return app.PhotoAlbum && app.PhotoAlbum->isOpen();
 }
+
 int HUD::_albumPageCount() {
-    return 0;
+    auto& app = Vantor::instance();
+    return app.PhotoAlbum ? app.PhotoAlbum->countPages() : 0;
 }
-bool HUD::_overAlbum(float, float) {
-    return false;
+
+bool HUD::_overAlbum(float x, float y) {
+    auto& app = Vantor::instance();
+    return app.PhotoAlbum && app.PhotoAlbum->positionInBounds(x, y);
 }
 
 bool HUD::_hKeyJustPressed() {

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{
             "# a comment\n\nwait 1\ntpa notice\n",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, expect, until, screenshot, dump, include), got \"tpa\""},
+            "widget, goto, flag, give, photo, print, expect, until, screenshot, dump, include), got \"tpa\""},
         BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\""},
         BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\""},
         // Far out of range: once an endless wait, or a count that wrapped round to one frame.
@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line"},
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
-                "screen, popup or photos after expect, got \"colour\""},
+                "screen, popup, photos, "
+                "notes, album or prints after expect, got \"colour\""},
         BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\""},
         BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\""},
         BadLine{"expect photos", "1: expected a number of photos after expect photos, got the end of the line"},
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen, popup or photos after expect, got the end of the line"},
+                               "chapter, card, frontend, screen, popup, photos, notes, album or prints after expect, "
+                               "got the end of the line"},
         BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""}));
 
 TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
@@ -490,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, expect, until, screenshot, dump, include), got \"jump\""},
+            "widget, goto, flag, give, photo, print, expect, until, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
                       "4: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{

@@ -16,6 +16,7 @@
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/lib/Device.h"
@@ -87,6 +88,7 @@ void GameWorld::startFullGame() {
     app.Flags = std::make_unique<vantor::Flags>();
     app.Settings = std::make_unique<vantor::Settings>();
     app.Camera = std::make_unique<vantor::Camera>();
+    app.PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     app.Chapters = std::make_unique<vantor::Chapters>();
 
     app.SceneManager->postInit();
@@ -98,6 +100,7 @@ void GameWorld::startFullGame() {
     app.Settings->postInit();
     app.Mouse->postInit();
     app.Camera->postInit();
+    app.PhotoAlbum->postInit();
     app.Chapters->postInit();
     _running = true;
     _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
@@ -114,10 +117,11 @@ void GameWorld::stopFullGame() {
     // The game's tear-down order, then the members go before the application object does.
     for (vantor::Manager* m : std::initializer_list<vantor::Manager*>{
              app.SaveManager.get(), app.SceneManager.get(), app.Camera.get(), app.Inventory.get(),
-             app.Flags.get(), app.Settings.get(), app.Chapters.get(), app.Captions.get()})
+             app.Flags.get(), app.Settings.get(), app.PhotoAlbum.get(), app.Chapters.get(), app.Captions.get()})
         if (m) m->destroy();
     app.SaveManager.reset();
     app.Camera.reset();
+    app.PhotoAlbum.reset();
     app.Chapters.reset();
     app.Settings.reset();
     app.Inventory.reset();

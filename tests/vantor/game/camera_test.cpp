@@ -201,11 +201,11 @@ TEST_F(CameraTest, AFolderThatCannotBeWrittenGivesNoPhotoAndLosesNothingSaved) {
     fs::remove_all(documents + "/camera/photos");
     writeDocument("camera/photos", "not a folder");
     waitOutFlash();
-    const int errorsBefore = consoleLinesWith("File error");
+    const int errorsBefore = consoleLinesWith("cannot write");
     record("camera");
     snap();
     EXPECT_EQ(camera().countPhotos(), 1);
-    EXPECT_EQ(consoleLinesWith("File error") - errorsBefore, 1);
+    EXPECT_EQ(consoleLinesWith("cannot write") - errorsBefore, 1);
     EXPECT_EQ(recorded("camera", "postPhoto").size(), 1u) << "the interface must come back";
     EXPECT_FALSE(vantor::Vantor::instance().SceneManager->getHUD()->isHidden());
     EXPECT_EQ(savedPhotos(), before);

@@ -19,6 +19,7 @@
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Device.h"
@@ -114,7 +115,7 @@ const std::string& uiResources() {
         const char* built = std::getenv("LIDOMERE_RESOURCES");
         const fs::path art = built ? built : ".";
         // The framework's own generated art and fonts, as the game has them.
-        for (const char* folder : {"vantor/images/hud", "vantor/images/inventory", "vantor/images/cursor"}) {
+        for (const char* folder : {"vantor/images/hud", "vantor/images/inventory", "vantor/images/cursor", "vantor/images/photoAlbum"}) {
             fs::create_directories(root / folder);
             fs::copy(art / folder, root / folder, fs::copy_options::recursive);
         }
@@ -191,6 +192,7 @@ void UiWorld::startGame(const std::string& profile) {
     app.Inventory = std::make_unique<vantor::Inventory>();
     app.Flags = std::make_unique<vantor::Flags>();
     app.Camera = std::make_unique<vantor::Camera>();
+    app.PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     app.Chapters = std::make_unique<vantor::Chapters>();
 
     // And its post-initialisation order; the first scene is built where the save would load.
@@ -203,6 +205,7 @@ void UiWorld::startGame(const std::string& profile) {
     app.Flags->postInit();
     app.Mouse->postInit();
     app.Camera->postInit();
+    app.PhotoAlbum->postInit();
     app.Chapters->postInit();
     _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
     // The pointer somewhere harmless, and the slide-in of the first scene done.

@@ -13,6 +13,7 @@
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/lib/Utils.h"
@@ -204,8 +205,7 @@ bool SaveManager::save() {
     if (app.Flags) store("flags", app.Flags->exportData());
     if (app.SceneManager) store("scene", app.SceneManager->exportData());
     if (app.Camera) store("camera", app.Camera->exportData());
-    // PhotoAlbum ("photoAlbum") stores its part here once it exists; until then the part read
-    // from the file is written back unchanged.
+    if (app.PhotoAlbum) store("photoAlbum", app.PhotoAlbum->exportData());
     if (app.Chapters) store("chapter", app.Chapters->exportData());
     if (app.Settings) store("settings", app.Settings->exportData());
     return _writeFile(_encode());
@@ -276,7 +276,7 @@ void SaveManager::load(const std::optional<Json>& data) {
     if (app.Flags) app.Flags->import(part(_document, "flags"));
     if (app.SceneManager) app.SceneManager->import(part(_document, "scene"));
     if (app.Camera) app.Camera->import(part(_document, "camera"));
-    // PhotoAlbum imports "photoAlbum" here once it exists.
+    if (app.PhotoAlbum) app.PhotoAlbum->import(part(_document, "photoAlbum"));
     if (app.Chapters) app.Chapters->import(part(_document, "chapter"));
     if (app.Settings) app.Settings->import(part(_document, "settings"));
 }
@@ -288,7 +288,7 @@ void SaveManager::reset() {
     if (app.Flags) app.Flags->reset();
     if (app.SceneManager) app.SceneManager->reset();
     if (app.Camera) app.Camera->reset();  // deletes every photo and notes file
-    // PhotoAlbum resets here once it exists; until then its part is emptied directly.
+    if (app.PhotoAlbum) app.PhotoAlbum->reset();
     _document["camera"] = Json::array();
     _document["photoAlbum"] = Json::object();
     _encodedParts.erase("camera");

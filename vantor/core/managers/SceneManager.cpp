@@ -13,6 +13,7 @@
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/frontend/Frontend.h"
+#include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Utils.h"
@@ -645,8 +646,7 @@ bool SceneManager::_pointOverInterface(float x, float y) const {
     auto& app = Vantor::instance();
     if (app.Inventory && app.Inventory->positionInBounds(x, y)) return true;
     if (_hud && _hud->positionInBounds(x, y)) return true;
-    // WIRE(PhotoAlbum): PhotoAlbum->positionInBounds(x, y).
-    return false;
+    return app.PhotoAlbum && app.PhotoAlbum->positionInBounds(x, y);
 }
 
 void SceneManager::_goToChapter(const Json& index, const Json& scene) {

@@ -1,0 +1,67 @@
+#pragma once
+// The album's page on screen: a sheet of paper holding the photos, newest first, two by two (one
+// a page on a wide screen), sliding up from below the screen to open. Each slot is a Photo that
+// shows whatever the page puts there; only the shown page's pictures are loaded.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Timer.h"
+#include "platform/display/Node.h"
+#include "platform/display/Shapes.h"
+#include "vantor/core/EventBus.h"
+#include "vantor/ui/Photo.h"
+
+namespace vantor {
+
+class PhotoAlbumView {
+public:
+    static constexpr double kSlideTime = 100;
+    static constexpr float kClosedAlpha = 0.01f;
+
+    explicit PhotoAlbumView(const std::shared_ptr<platform::Group>& parent);
+    ~PhotoAlbumView();
+    PhotoAlbumView(const PhotoAlbumView&) = delete;
+    PhotoAlbumView& operator=(const PhotoAlbumView&) = delete;
+
+    void postInit() { refresh(); }
+    void refresh();
+    void nextPage();
+    void previousPage();
+    void open();
+    void close();
+    void toggle();
+    [[nodiscard]] bool isOpen() const { return _open; }
+    [[nodiscard]] int countPages() const { return _pageCount; }
+    [[nodiscard]] int getPage() const { return _page; }
+    [[nodiscard]] int photosPerPage() const { return _columns * _rows; }
+    void update(int dt);
+    void hide();
+    void show();
+    // Centred coordinates.
+    [[nodiscard]] bool positionInBounds(float x, float y) const;
+    void toFront();
+    void destroy();
+
+    [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
+    [[nodiscard]] const std::vector<std::unique_ptr<Photo>>& slots() const { return _slots; }
+    // The slot in the editor, or null.
+    [[nodiscard]] Photo* editing() const;
+
+private:
+    void _fill();
+    void _animate(float y, float alpha);
+
+    std::shared_ptr<platform::Group> _group;
+    std::shared_ptr<platform::RectNode> _background;
+    std::vector<std::unique_ptr<Photo>> _slots;
+    int _columns = 2, _rows = 2;
+    int _page = 1, _pageCount = 1;
+    float _openY = 0, _closedY = 0;
+    bool _open = false;
+    bool _stale = true;  // the slots show an older state of the album (it was closed)
+    platform::TweenId _tween = 0;
+    bool _destroyed = false;
+};
+
+}  // namespace vantor
