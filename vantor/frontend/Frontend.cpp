@@ -1,7 +1,10 @@
 #include "vantor/frontend/Frontend.h"
 
+#include <algorithm>
+
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
+#include "platform/display/Capture.h"
 #include "platform/display/Snapshot.h"
 #include "platform/native/Native.h"
 #include "platform/storage/Storage.h"
@@ -87,6 +90,10 @@ std::string Frontend::fontFile(const std::string& font) {
     return kDefaultFont;
 }
 
+void Frontend::changed() {
+    if (auto& frontend = Vantor::instance().Frontend) frontend->markChanged();
+}
+
 void Frontend::quitGame() {
     auto& app = Vantor::instance();
     if (app.SaveManager) app.SaveManager->save();
@@ -136,6 +143,7 @@ void Frontend::showScreen(const std::string& name) {
         screen = made.get();
         _screens[name] = std::move(made);
     }
+    _changed = true;
     // Made current before it is shown, so a screen's show sees itself in front.
     _currentScreenName = name;
     screen->show();
@@ -166,6 +174,7 @@ void Frontend::openPopup(const std::string& name, Json options) {
         _popups[name] = std::move(made);
     }
     popup->getVisual()->toFront();
+    _changed = true;
     _currentPopupName = name;
     popup->show();
     if (_cursor) _cursor->toFront();
@@ -176,6 +185,7 @@ void Frontend::closePopup() {
     auto it = _popups.find(*_currentPopupName);
     _currentPopupName.reset();
     if (it == _popups.end()) return;
+    _changed = true;
     std::unique_ptr<Popup> popup = std::move(it->second);
     _popups.erase(it);
     popup->hide();
@@ -200,8 +210,44 @@ void Frontend::_unblurScene() {
     _blurredScene = nullptr;
 }
 
+void Frontend::_freezeScene() {
+    _thawScene();
+    auto& app = Vantor::instance();
+    if (!app.SceneManager || !app.SceneManager->getVisual()) return;
+    const auto& live = app.SceneManager->getVisual();
+    auto still = platform::Capture::node(live);
+    // Without snapshots the scene's own blur does not draw: blur the picture itself, once.
+    if (still && Vantor::disableSnapshots) {
+        still->setEffect("filter.blurGaussian");
+        for (const char* axis : {"horizontal", "vertical"}) {
+            still->setEffectParam(std::string(axis) + ".blurSize", Scene::kBlurSize);
+            still->setEffectParam(std::string(axis) + ".sigma", Scene::kBlurSigma);
+        }
+        still = platform::Capture::node(still);
+    }
+    if (!still) return;  // the live layer stays, blurred as it is drawn
+    still->name = "frontend-frozenScene";
+    auto& root = platform::Stage::root();
+    const auto& children = root->children();
+    const auto at = std::find(children.begin(), children.end(), live);
+    root->insert(static_cast<std::size_t>(at - children.begin()), still);
+    live->isVisible = false;
+    _frozen = still;
+    _frozenWidth = platform::Window::pixelWidth();
+    _frozenHeight = platform::Window::pixelHeight();
+}
+
+void Frontend::_thawScene() {
+    if (!_frozen) return;
+    _frozen->removeSelf();
+    _frozen.reset();
+    auto& app = Vantor::instance();
+    if (app.SceneManager && app.SceneManager->getVisual()) app.SceneManager->getVisual()->isVisible = true;
+}
+
 void Frontend::_setLayerVisible(bool visible) {
     _layer->isVisible = visible;
+    _changed = true;
 }
 
 void Frontend::open() {
@@ -212,12 +258,14 @@ void Frontend::open() {
         if (HUD* hud = app.SceneManager->getHUD()) hud->hide();
         if (Cursor* cursor = app.SceneManager->getCursor()) cursor->hide();
     }
+    _freezeScene();
     _setLayerVisible(true);
     EventBus::dispatch(Event("frontend", "opened"));
 }
 
 void Frontend::close() {
     if (_destroyed) return;
+    _thawScene();
     _unblurScene();
     auto& app = Vantor::instance();
     if (app.SceneManager) {
@@ -235,11 +283,23 @@ void Frontend::update(int dt) {
     // A scene built while the layer is open (a reset, an import) is blurred like the first.
     auto& app = Vantor::instance();
     Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
-    if (scene != _blurredScene) _blurScene();
-    if (auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(_layer)) snapshot->invalidate();
+    if (scene != _blurredScene) {
+        _blurScene();
+        _freezeScene();
+    } else if (_frozen && (platform::Window::pixelWidth() != _frozenWidth ||
+                           platform::Window::pixelHeight() != _frozenHeight)) {
+        _freezeScene();
+    }
     if (Screen* screen = front()) screen->update(dt);
     if (_destroyed) return;
     if (_cursor) _cursor->update(dt);
+    const auto cursorAt = _cursor ? _cursor->getPosition() : std::nullopt;
+    const bool moved = cursorAt.has_value() != _cursorAt.has_value() ||
+                       (cursorAt && (cursorAt->x != _cursorAt->x || cursorAt->y != _cursorAt->y));
+    _cursorAt = cursorAt;
+    if (_changed || moved)
+        if (auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(_layer)) snapshot->invalidate();
+    _changed = false;
 }
 
 bool Frontend::_hud(const Event& event) {
@@ -265,6 +325,7 @@ void Frontend::destroy() {
     for (auto& [name, popup] : _popups) popup->destroy();
     for (auto& [name, screen] : _screens) screen->destroy();
     if (_cursor) _cursor->destroy();
+    _thawScene();
     _destroyed = true;
     if (_layer) _layer->removeSelf();
 }

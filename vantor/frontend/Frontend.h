@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Timer.h"
+#include "platform/display/Image.h"
 #include "platform/display/Node.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Manager.h"
@@ -84,14 +85,25 @@ public:
     // The screen or popup that takes input now: the popup in front, else the current screen.
     [[nodiscard]] Screen* front() const;
 
-    // Whether the scene behind has been blurred for this opening (the blur is drawn once).
-    [[nodiscard]] bool sceneBlurred() const { return _blurredScene != nullptr; }
+    // The still, blurred picture of the game that stands in for the scene manager's layer while
+    // the layer is open (null while closed, or when it could not be made).
+    [[nodiscard]] const std::shared_ptr<platform::ImageNode>& frozenScene() const { return _frozen; }
+    // Something on the layer looks different: it is drawn again at the next update. The layer
+    // is otherwise redrawn only when the menu's cursor moves, so a still menu costs its one
+    // picture a frame.
+    void markChanged() { _changed = true; }
+    // The same through the application object, for widgets (nothing before the frontend exists).
+    static void changed();
 
 private:
     bool _hud(const Event& event);
     bool _input(const Event& event);
     void _blurScene();
     void _unblurScene();
+    // The game behind stands still while the layer is open, so its blurred picture is drawn
+    // once and shown instead of the live layer, until the window or the scene changes.
+    void _freezeScene();
+    void _thawScene();
     void _setLayerVisible(bool visible);
 
     std::shared_ptr<platform::Node> _layer;
@@ -106,7 +118,11 @@ private:
     std::vector<platform::TimerId> _pendingPopups;
     // The scene blurred by the last opening (compared by address only).
     const void* _blurredScene = nullptr;
+    std::shared_ptr<platform::ImageNode> _frozen;
+    int _frozenWidth = 0, _frozenHeight = 0;
     bool _postInitDone = false;
+    bool _changed = true;
+    std::optional<platform::Point> _cursorAt;
     bool _destroyed = false;
 };
 

@@ -95,6 +95,7 @@ void Screen::show() {
     for (const auto& w : _widgets) w->show();
     _visual->isVisible = true;
     _shown = true;
+    Frontend::changed();
     EventBus::addListener("input", this, [this](Event& e) { return _input(e); });
 }
 
@@ -103,6 +104,7 @@ void Screen::hide() {
     for (const auto& w : _widgets) w->hide();
     _visual->isVisible = false;
     _shown = false;
+    Frontend::changed();
     EventBus::removeListener("input", this);
 }
 

@@ -24,12 +24,28 @@ void Widget::postInit() {
     _visual->yScale = number("yScale", 1);
 }
 
+void Widget::_changed() {
+    Frontend::changed();
+}
+
+void Widget::highlight() {
+    if (!_highlighted) _changed();
+    _highlighted = true;
+}
+
+void Widget::unhighlight() {
+    if (_highlighted) _changed();
+    _highlighted = false;
+}
+
 void Widget::show() {
     if (_visual) _visual->isVisible = true;
+    _changed();
 }
 
 void Widget::hide() {
     if (_visual) _visual->isVisible = false;
+    _changed();
 }
 
 void Widget::setVisibility(bool visible) {
@@ -42,13 +58,16 @@ bool Widget::isVisible() const {
 
 void Widget::setAlpha(std::optional<float> alpha) {
     if (alpha && _visual) _visual->alpha = *alpha;
+    _changed();
 }
 
 void Widget::toFront() {
+    _changed();
     if (_visual) _visual->toFront();
 }
 
 void Widget::toBack() {
+    _changed();
     if (_visual) _visual->toBack();
 }
 

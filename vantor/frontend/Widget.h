@@ -55,8 +55,8 @@ public:
     void toFront();
     void toBack();
 
-    virtual void highlight() { _highlighted = true; }
-    virtual void unhighlight() { _highlighted = false; }
+    virtual void highlight();
+    virtual void unhighlight();
     [[nodiscard]] bool isHighlighted() const { return _highlighted; }
     virtual void onPress(WidgetAt at);
     virtual void onHold(WidgetAt at);
@@ -99,6 +99,9 @@ public:
     static void playPressSound();
 
 protected:
+    // What the widget shows has changed: the menu layer draws it again.
+    static void _changed();
+
     WidgetParams _params;
     std::shared_ptr<platform::Node> _visual;
     std::optional<std::string> _name;

@@ -58,6 +58,8 @@ Button::Button(WidgetParams params) : Widget(std::move(params)) {
 }
 
 void Button::setText(const std::string& text) {
+    if (text == getText()) return;
+    _changed();
     _params.values["text"] = text;
     for (const auto& node : {_shadow, _text, _highlightText})
         if (node) node->setText(text);

@@ -48,7 +48,10 @@ void CheckBox::onRelease(WidgetAt at) {
 }
 
 void CheckBox::update(int) {
-    if (_tick) _tick->isVisible = _checked;
+    if (_tick && _tick->isVisible != _checked) {
+        _tick->isVisible = _checked;
+        _changed();
+    }
 }
 
 }  // namespace vantor

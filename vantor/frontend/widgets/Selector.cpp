@@ -89,6 +89,7 @@ void Selector::update(int) {
     const Json entry = getEntry();
     if (entry.is_null()) return;
     const std::string shown = nameOf(entry);
+    if (_label && _label->text() != shown) _changed();
     for (const auto& node : {_shadow, _label})
         if (node) node->setText(shown);
 }

@@ -49,6 +49,7 @@ void Slider::setValue(double value, bool onLoad) {
     for (int i = 1; i <= kBars; ++i)
         _barGroups[static_cast<std::size_t>(i - 1)]->alpha = i <= value * kBars ? 1.0f : kOffAlpha;
     _value = value;
+    _changed();
     if (!onLoad && _params.onValueChange) _params.onValueChange(getID(), _value);
 }
 

@@ -101,6 +101,7 @@ bool TextBox::paste() {
 
 void TextBox::_refresh() {
     if (!_shown) return;
+    _changed();
     // The end of a long text stays in view, as in a field that scrolls to its caret.
     const std::string caret = _focused ? "|" : "";
     std::string view = _value;

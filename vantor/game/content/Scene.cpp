@@ -378,10 +378,10 @@ void Scene::blur() {
     _blurred = true;
     if (auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(_visual)) {
         snapshot->setEffect("filter.blurGaussian");
-        snapshot->setEffectParam("horizontal.blurSize", 10);
-        snapshot->setEffectParam("horizontal.sigma", 70);
-        snapshot->setEffectParam("vertical.blurSize", 10);
-        snapshot->setEffectParam("vertical.sigma", 70);
+        snapshot->setEffectParam("horizontal.blurSize", kBlurSize);
+        snapshot->setEffectParam("horizontal.sigma", kBlurSigma);
+        snapshot->setEffectParam("vertical.blurSize", kBlurSize);
+        snapshot->setEffectParam("vertical.sigma", kBlurSigma);
     }
 }
 

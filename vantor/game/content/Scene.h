@@ -77,6 +77,9 @@ public:
                 std::shared_ptr<platform::ImageNode> capture = nullptr);
     void fadeOut(double time = kFadeTime, std::function<void()> onComplete = {});
     void fadeToBlack(std::function<void()> onComplete = {});
+    // The Gaussian blur behind the menu layer.
+    static constexpr float kBlurSize = 10;
+    static constexpr float kBlurSigma = 70;
     void blur();
     void unblur();
     [[nodiscard]] bool isBlurred() const { return _blurred; }
