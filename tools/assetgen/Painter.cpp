@@ -630,6 +630,28 @@ void Painter::_door(const Params& p) {
     }
 }
 
+namespace {
+
+// A locker's number, big enough to read across the room: a plate on the door, or white paint on
+// the dark inside of an open one.
+// The plate sits left of centre, clear of a neighbour's door swung open over its right side.
+void numberPlate(cairo_t* cr, const Box& door, int number, bool inside) {
+    Box plate{door.cx - door.w * 0.12, door.top() + door.h * 0.3, std::min(door.w * 0.5, 24.0),
+              std::min(door.h * 0.11, 10.0)};
+    if (inside) plate = {door.cx, door.top() + door.h * 0.56, plate.w, plate.h * 1.45};
+    TextStyle st{Face::MonoBold, plate.h * 0.82, 0};
+    if (!inside) {
+        draw::roundedRect(cr, plate, 0.6);
+        draw::fill(cr, Colour::hex(0xe9e6d8));
+        draw::source(cr, Colour::hex(0x1c2424));
+    } else {
+        draw::source(cr, Colour::hex(0xe4e0d0, 0.9));
+    }
+    drawText(cr, std::to_string(number), plate.cx, plate.cy + capHeight(cr, st) / 2, st, 0);
+}
+
+}  // namespace
+
 void Painter::_lockers(const Params& p) {
     Box b = p.box("box");
     int cols = p.integer("columns", 6), rows = p.integer("rows", 2);
@@ -672,11 +694,14 @@ void Painter::_lockers(const Params& p) {
                 draw::fill(_cr, col.shade(-0.55));
                 cairo_arc(_cr, d.cx, d.top() + d.h * 0.35, 1.4, 0, M_PI);
                 draw::stroke(_cr, Colour::hex(0x8a9493), 0.6);
+                // The number is stencilled inside as well, so an open locker still says which
+                // it is (the door's own plate faces away).
+                if (number > 0) numberPlate(_cr, {d.cx, d.top() + d.h * 0.5, d.w, d.h}, number + index, true);
                 // Door swung open towards the viewer on the hinge side (left).
-                Polygon leaf{{d.left(), d.top()}, {d.left() - d.w * 0.45, d.top() - d.h * 0.04},
-                             {d.left() - d.w * 0.45, d.bottom() + d.h * 0.04}, {d.left(), d.bottom()}};
+                Polygon leaf{{d.left(), d.top()}, {d.left() - d.w * 0.38, d.top() - d.h * 0.04},
+                             {d.left() - d.w * 0.38, d.bottom() + d.h * 0.04}, {d.left(), d.bottom()}};
                 draw::polygon(_cr, leaf);
-                draw::fillPattern(_cr, draw::linear(d.left(), 0, d.left() - d.w * 0.45, 0,
+                draw::fillPattern(_cr, draw::linear(d.left(), 0, d.left() - d.w * 0.38, 0,
                                                     {{0, col.shade(-0.45)}, {1, col.shade(-0.15)}}));
                 draw::polygon(_cr, leaf);
                 draw::stroke(_cr, col.shade(-0.6), 0.5);
@@ -692,14 +717,7 @@ void Painter::_lockers(const Params& p) {
                     draw::fill(_cr, col.shade(0.3).withAlpha(0.7));
                 }
             }
-            if (number > 0) {
-                Box plate{d.cx, d.top() + d.h * 0.3, std::min(d.w * 0.42, 12.0), std::min(d.h * 0.07, 5.5)};
-                draw::roundedRect(_cr, plate, 0.6);
-                draw::fill(_cr, Colour::hex(0xe9e6d8));
-                TextStyle st{Face::MonoBold, plate.h * 0.8, 0};
-                draw::source(_cr, Colour::hex(0x1c2424));
-                drawText(_cr, std::to_string(number + index), plate.cx, plate.cy + capHeight(_cr, st) / 2, st, 0);
-            }
+            if (number > 0) numberPlate(_cr, d, number + index, false);
             double ly = d.top() + d.h * 0.5;
             double lx = d.right() - d.w * 0.2;
             if (lock == "key") {

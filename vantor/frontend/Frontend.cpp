@@ -290,9 +290,11 @@ void Frontend::update(int dt) {
                            platform::Window::pixelHeight() != _frozenHeight)) {
         _freezeScene();
     }
+    // The cursor follows the pointer first, so the screen finds its widgets where the pointer
+    // is this frame: a click that comes with the pointer's jump onto a button must press it.
+    if (_cursor) _cursor->update(dt);
     if (Screen* screen = front()) screen->update(dt);
     if (_destroyed) return;
-    if (_cursor) _cursor->update(dt);
     const auto cursorAt = _cursor ? _cursor->getPosition() : std::nullopt;
     const bool moved = cursorAt.has_value() != _cursorAt.has_value() ||
                        (cursorAt && (cursorAt->x != _cursorAt->x || cursorAt->y != _cursorAt->y));

@@ -148,9 +148,16 @@ bool Screen::_input(const Event& event) {
     if (event.phase != "buttonStateChange" || event.text("button") != Mouse::Button::Primary) return false;
     const std::string state = event.text("state");
     const platform::Point at = app.Mouse ? app.Mouse->getPosition() : platform::Point{};
-    if (onPhoneOrTablet() && !_primary &&
-        (state == Mouse::ButtonState::JustPressed || state == Mouse::ButtonState::Pressed))
+    // A press belongs to the widget under the pointer now: the pointer may have jumped there in
+    // this very frame (a tap, a touchpad click), after the last update picked what it hovered.
+    if (state == Mouse::ButtonState::JustPressed ||
+        (onPhoneOrTablet() && !_primary && state == Mouse::ButtonState::Pressed)) {
         _primary = getWidgetAt(at.x, at.y);
+        if (!onPhoneOrTablet()) {
+            if (_focus && _focus != _primary) _focus->unhighlight();
+            _focus = _primary;
+        }
+    }
     Widget* widget = _primary;
     if (!widget) return false;
     if (state == Mouse::ButtonState::JustPressed ||
