@@ -4,6 +4,8 @@
 //   layer, reading it back, starting the print and the flash); the JPEG's encoding and writing
 //   in the background is reported beside it as a counter.
 // - one whole frame of that room, for scale;
+// - opening the album over 50 photos, and one frame of the notes editor while a long stroke
+//   is being drawn;
 // - one frame with a full-screen picture, plainly and with each of the game's filters, so the
 //   filters' share is the difference from the plain quad measured in the same run.
 
@@ -12,6 +14,7 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,12 +22,16 @@
 #include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
+#include "platform/input/Input.h"
 #include "platform/display/Image.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
+#include "vantor/game/PhotoAlbum.h"
+#include "vantor/ui/Photo.h"
+#include "vantor/ui/PhotoAlbumView.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/input/Keyboard.h"
 #include "vantor/lib/input/Mouse.h"
@@ -113,9 +120,11 @@ public:
         app.Keyboard = std::make_unique<vantor::Keyboard>();
         app.SceneManager = std::make_unique<vantor::SceneManager>();
         app.Camera = std::make_unique<vantor::Camera>();
+        app.PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
         app.SceneManager->postInit();
         app.Mouse->postInit();
         app.Camera->postInit();
+        app.PhotoAlbum->postInit();
         _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
         app.SceneManager->goToScene("chapter1", true);
         for (int i = 0; i < 5; ++i) platform::Runtime::step();
@@ -127,6 +136,21 @@ public:
         vantor::Vantor::resetInstance();
     }
     static vantor::Camera& camera() { return *vantor::Vantor::instance().Camera; }
+    static vantor::PhotoAlbum& album() { return *vantor::Vantor::instance().PhotoAlbum; }
+    // `n` photo records, each a copy of one real capture.
+    static void havePhotos(int n) {
+        camera().takePhoto();
+        platform::Background::finishAll();
+        while (camera().isBusy()) platform::Runtime::step();
+        const std::string first = camera().getPhotos()[0].filename;
+        vantor::Json list = vantor::Json::array();
+        for (int i = 1; i <= n; ++i) {
+            const std::string name = vantor::PhotoRecord::filenameFor(1000 + i);
+            fs::copy_file(g_documents + "/" + first, g_documents + "/" + name, fs::copy_options::overwrite_existing);
+            list.push_back(vantor::PhotoRecord{1000 + i, name, "chapter1"}.toJson());
+        }
+        camera().import(list);
+    }
 
 private:
     platform::FrameListenerId _tick = 0;
@@ -175,6 +199,79 @@ void BM_GameFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// Opening the album over 50 photos: only the page shown loads its pictures.
+void BM_OpenAlbumOf50(benchmark::State& state) {
+    if (!startRuntime()) {
+        state.SkipWithError("no headless runtime");
+        return;
+    }
+    Game game;
+    Game::havePhotos(50);
+    int loaded = 0;
+    for (auto _ : state) {
+        Game::album().open();
+        platform::Runtime::step();
+        glFinish();
+        state.PauseTiming();
+        loaded = 0;
+        for (const auto& slot : Game::album().getView()->slots()) loaded += slot->image() != nullptr;
+        Game::album().close();
+        for (int i = 0; i < 10; ++i) platform::Runtime::step();
+        state.ResumeTiming();
+    }
+    state.counters["photos"] = Game::camera().countPhotos();
+    state.counters["pictures_loaded"] = loaded;
+    state.counters["slots"] = static_cast<double>(Game::album().getView()->slots().size());
+}
+BENCHMARK(BM_OpenAlbumOf50)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// One frame of the notes editor while a stroke of `points` points is being drawn: each frame
+// adds one point; what was drawn before is not drawn again differently.
+void BM_EditorStrokeFrame(benchmark::State& state) {
+    if (!startRuntime()) {
+        state.SkipWithError("no headless runtime");
+        return;
+    }
+    Game game;
+    Game::havePhotos(1);
+    Game::album().open();
+    vantor::Photo& photo = *Game::album().getView()->slots()[0];
+    photo.openInEditor();
+    for (int i = 0; i < 12; ++i) platform::Runtime::step();
+    auto pointer = [](float x, float y, bool down) {
+        platform::MouseEvent e;
+        e.x = x + platform::Window::contentCentreX();
+        e.y = y + platform::Window::contentCentreY();
+        e.primary = down;
+        platform::Input::injectMouse(e);
+    };
+    const int points = static_cast<int>(state.range(0));
+    auto at = [](int i) { return platform::Point{-200 + static_cast<float>(i % 400), -100 + 60 * std::sin(i * 0.05f)}; };
+    pointer(at(0).x, at(0).y, false);
+    platform::Runtime::step();
+    pointer(at(0).x, at(0).y, true);
+    for (int i = 1; i <= points; ++i) {
+        pointer(at(i).x, at(i).y, true);
+        platform::Runtime::step();
+    }
+    int i = points;
+    for (auto _ : state) {
+        ++i;
+        pointer(at(i).x, at(i).y, true);
+        platform::Runtime::step();
+        glFinish();
+    }
+    state.counters["stroke_points"] = static_cast<double>(photo.strokePoints());
+    pointer(at(i).x, at(i).y, false);
+    platform::Runtime::step();
+    platform::Runtime::step();
+}
+BENCHMARK(BM_EditorStrokeFrame)->Arg(0)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 
 }  // namespace
 

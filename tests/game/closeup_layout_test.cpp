@@ -77,6 +77,8 @@ TEST_F(CloseUpLayoutTest, EveryControlOfACloseUpLiesInTheFreeArea) {
         "chapter1/seatingArea/vendingMachines/cola",
         "chapter1/seatingArea/vendingMachines/lager",
         "chapter2/rightDoor/keypad",
+        "chapter2/seatingArea",
+        "chapter3/corridor/keypadRight",
         "chapter3/corridor/changingRoom/leftPuzzle",
         "chapter3/corridor/changingRoom/rightPuzzle",
         "chapter3/seatingArea/computer",

@@ -37,9 +37,9 @@
 // `widget play` (Start or Continue), and Escape (`key escape`) brings the menu back.
 // "widget" clicks a widget of the screen or popup in front by id; `widget ID VALUE` sets a slider
 // to a value, turns a selector to the entry of that name (or value), or types into a text box.
-// move, press and release are raw pointer events: as with a real mouse, the scene picks the
-// hotspot under the pointer once a frame, so a press lands on a hotspot only after the pointer
-// has rested there for a frame (`move X Y` first); tap and tapat do this themselves.
+// move, press and release are raw pointer events: as with a real mouse, the scene highlights the
+// hotspot under the pointer once a frame, and a press acts on the hotspot under the pointer
+// where it is pressed, even when it jumped there in the same frame.
 // Coordinates are centred; files are relative to the current directory. On desktop and web the
 // pointer is a mouse, elsewhere a finger (which has no position while lifted).
 //

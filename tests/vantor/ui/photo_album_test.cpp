@@ -286,7 +286,10 @@ TEST_F(PhotoAlbumTest, APoppedOutPrintIsMovedTurnedAndResizedWithinItsLimits) {
     EXPECT_NEAR(print.group()->y, y0 - 30, 0.01f);
     EXPECT_FLOAT_EQ(print.group()->alpha, 1);
 
-    // Turning: by the angle the pointer sweeps round the print's centre, without limit.
+    // Turning: by the angle the pointer sweeps round the print's centre, without limit. In the
+    // middle of the screen, so its buttons stay on it however it is turned.
+    print.group()->x = print.group()->y = 0;
+    frames(1);
     const platform::Point centre{print.group()->x, print.group()->y};
     auto drag = [&](const std::string& id, float dx, float dy) {
         hover(centre.x, centre.y);

@@ -351,6 +351,12 @@ void SceneManager::_primaryButton(const std::string& state) {
     if (app.Device && app.Device->isMobile() && !_primary && down && app.Mouse) {
         const platform::Point p = app.Mouse->getPosition();
         _primary = _pickAt(p.x, p.y);
+    } else if (state == Mouse::ButtonState::JustPressed && app.Mouse && !_changing &&
+               !(_primary && _primary->isPressed())) {
+        // With a pointer, the press belongs to the hotspot under it now: it may have jumped
+        // there in this very frame (a click that comes with its move), after the last pick.
+        const platform::Point p = app.Mouse->getPosition();
+        _primary = _pickAt(p.x, p.y);
     }
     if (!_primary) return;
 
