@@ -16,6 +16,7 @@
 #include "vantor/core/Autoplay.h"
 #include "vantor/core/CommandLine.h"
 #include "vantor/core/EventBus.h"
+#include "vantor/core/FrameStats.h"
 #include "vantor/core/Vantor.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
         std::cout << vantor::CommandLine::usage();
         return 0;
     }
+    if (!line->frameStatsFile.empty()) vantor::FrameStats::start();
     // The script is read before the game starts, so a mistake in it costs no start-up.
     std::optional<vantor::Autoplay> autoplay;
     if (!line->autoplayFile.empty()) {
@@ -111,9 +113,10 @@ int main(int argc, char** argv) {
     else
         platform::Runtime::run();
 
+    bool statsFailed = !line->frameStatsFile.empty() && !vantor::FrameStats::write(line->frameStatsFile);
     vantor::Vantor::instance().destroy();
     vantor::Vantor::resetInstance();
     vantor::EventBus::clear();
     platform::Runtime::shutdown();
-    return screenshotFailed || autoplayStatus != 0 ? 1 : 0;
+    return screenshotFailed || statsFailed || autoplayStatus != 0 ? 1 : 0;
 }

@@ -58,6 +58,7 @@ struct RuntimeState {
     FrameListenerId nextListener = 1;
     Runtime::ErrorHandler errorHandler;
     bool drawHeadlessFrames = true;
+    Runtime::FrameTimer frameTimer;
 };
 
 RuntimeState& rt() {
@@ -372,6 +373,7 @@ void Runtime::step() {
     auto& s = rt();
     if (!s.initialised) return;
     ++s.frames;
+    const double started = realMs();
     double now = nowMs();
     pollEvents();
     detail::runGuarded([] { Input::pump(); });
@@ -383,9 +385,15 @@ void Runtime::step() {
     detail::runGuarded([] { Http::poll(); });
     runFrameListeners();
     // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
-    if (s.drawHeadlessFrames || !s.options.headless) {
+    if (s.drawHeadlessFrames || !s.options.headless || s.frameTimer) {
         detail::renderStage();
         detail::presentFrame();
+    }
+    if (s.frameTimer) {
+        // The time of the work done, not of handing it to the driver.
+        glFinish();
+        auto timer = s.frameTimer;
+        detail::runGuarded([&] { timer(s.frames, realMs() - started); });
     }
     if (!s.options.headless) waitForNextFrame();
 }
@@ -396,6 +404,10 @@ void Runtime::setHeadlessFrameDrawing(bool draw) {
 
 bool Runtime::headlessFrameDrawing() {
     return rt().drawHeadlessFrames;
+}
+
+void Runtime::setFrameTimer(FrameTimer timer) {
+    rt().frameTimer = std::move(timer);
 }
 
 void Runtime::quit() {

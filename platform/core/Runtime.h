@@ -46,6 +46,12 @@ public:
     [[nodiscard]] static bool headlessFrameDrawing();
     [[nodiscard]] static bool quitRequested();
 
+    // Times every frame from its start until the driver has finished its drawing, and hands
+    // each time (milliseconds) with the frame's number to `timer`; headless runs then draw
+    // every frame. An empty function stops the timing.
+    using FrameTimer = std::function<void(std::uint64_t frame, double ms)>;
+    static void setFrameTimer(FrameTimer timer);
+
     // Frame listeners run once per frame in registration order, after timers and animations.
     static FrameListenerId addFrameListener(std::function<void()> listener);
     static void removeFrameListener(FrameListenerId id);

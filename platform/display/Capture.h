@@ -23,8 +23,8 @@ public:
         float scale = 1;                 // times the display's pixel resolution
         bool transparentBackground = false;
         int jpegQuality = 90;
-        // Redraw every snapshot group inside the node first, so the picture shows what the
-        // nodes render now even where a snapshot has not been told of a change.
+        // Redraw every snapshot group inside the node first (snapshots already redraw when
+        // what they show changes; this also covers pixels rewritten in place).
         bool redrawSnapshots = false;
     };
     // Saves what the node shows on screen (its content bounds) to a file. False on failure,

@@ -48,6 +48,14 @@ void ImageNode::purgeCache() {
     detail::purgeTextureCache();
 }
 
+void ImageNode::setCacheBudget(std::size_t bytes) {
+    detail::setTextureCacheBudget(bytes);
+}
+
+std::size_t ImageNode::cacheBytes() {
+    return detail::textureCacheBytes();
+}
+
 std::shared_ptr<SpriteNode> SpriteNode::create(const std::string& sheetPath, int frameWidth, int frameHeight,
                                                int frameCount, Directory dir) {
     if (frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,11 @@ public:
     static bool naturalSize(const std::string& path, Directory dir, float& width, float& height);
     // Drops cached textures no node uses any more.
     static void purgeCache();
+    // Cached textures no node uses are kept for reuse up to this many bytes of pixels (96 MiB
+    // unless told), least recently used dropped first; textures in use are never dropped.
+    static void setCacheBudget(std::size_t bytes);
+    // Bytes of pixels the cache holds now, in use or not.
+    [[nodiscard]] static std::size_t cacheBytes();
 
 protected:
     ImageNode() = default;

@@ -122,10 +122,18 @@ public:
         int textRasterisations = 0;
         int textureUploads = 0;
         int nodesDrawn = 0;
+        int snapshotsRedrawn = 0;  // snapshots whose texture was drawn again
+        // False when nothing on the stage had changed and the last frame was shown again.
+        bool drawn = false;
     };
     [[nodiscard]] static FrameStats lastFrameStats();
-    // Renders the stage now, without presenting (the frame loop renders on its own).
+    // Renders the stage now, without presenting (the frame loop renders on its own). A stage
+    // that has not changed since it was last rendered keeps its last picture and draws nothing.
     static void render();
+    // With caching off every frame is drawn in full, every snapshot redrawn and none drawn
+    // straight through: the reference that cached frames are checked against. On by default.
+    static void setCaching(bool on);
+    [[nodiscard]] static bool caching();
 };
 
 }  // namespace platform

@@ -14,11 +14,19 @@ void Stage::setClearColour(Colour c) {
 
 Stage::FrameStats Stage::lastFrameStats() {
     const auto& c = detail::lastFrameCounters();
-    return FrameStats{c.drawCalls, c.textRasterisations, c.textureUploads, c.nodesDrawn};
+    return FrameStats{c.drawCalls, c.textRasterisations, c.textureUploads, c.nodesDrawn, c.snapshotsRedrawn, c.drawn};
 }
 
 void Stage::render() {
     detail::renderStage();
+}
+
+void Stage::setCaching(bool on) {
+    detail::setRenderCaching(on);
+}
+
+bool Stage::caching() {
+    return detail::renderCaching();
 }
 
 }  // namespace platform

@@ -11,6 +11,8 @@ namespace platform::detail {
 
 namespace {
 
+unsigned g_effectRevision = 0;
+
 const char* kGrayscale = R"(
 vec4 kernel(vec2 uv, vec2 texel, float t, vec4 params, vec2 pixel) {
     vec4 c = sampleTexture(uv);
@@ -97,7 +99,12 @@ bool defineEffect(const std::string& name, const std::string& kernel, const std:
     // Without a context the kernel is compiled at its first use instead.
     if (glAlive() && !compile(effect, false, 0, log)) return false;
     effects()[name] = std::move(effect);
+    ++g_effectRevision;
     return true;
+}
+
+unsigned effectRevision() {
+    return g_effectRevision;
 }
 
 ShaderProgram* effectProgram(EffectDefinition& effect, bool shaped, int masks) {

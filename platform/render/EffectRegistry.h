@@ -31,6 +31,8 @@ bool defineEffect(const std::string& name, const std::string& kernel, const std:
                   bool timeDependent, std::string* log);
 // The program of a kernel effect, built when needed; nullptr when it cannot be built.
 [[nodiscard]] ShaderProgram* effectProgram(EffectDefinition& effect, bool shaped, int masks);
+// Grows whenever an effect is defined (again): drawn pictures that used it may be out of date.
+[[nodiscard]] unsigned effectRevision();
 // Forgets every program (context gone); definitions stay.
 void dropEffectPrograms();
 

@@ -8,6 +8,9 @@ struct RenderCounters {
     int textRasterisations = 0;
     int textureUploads = 0;
     int nodesDrawn = 0;
+    int snapshotsRedrawn = 0;
+    // False for a frame that showed the last one again, nothing having changed.
+    bool drawn = false;
 };
 
 // Counts since the start of the frame being prepared; uploads and rasterisations made between

@@ -2,6 +2,7 @@
 // What the renderer keeps per node: its resolved kind, rasterised text, a shape's fill image,
 // a polygon's triangles and a snapshot's framebuffer.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,14 @@ struct Node::RenderState {
     bool trianglesReady = false;
 
     std::unique_ptr<detail::RenderTarget> target;  // SnapshotNode contents
+    std::uint64_t drawnSignature = 0;               // of the contents the target shows
+    bool drawnValid = false;                        // whether the target shows anything yet
     bool rendering = false;                        // guards against a snapshot drawn inside itself
-    // The snapshot's contents drew a time-dependent effect last time: they change every frame.
+
+    // Change tracking: the signature of the node's looks in the pass it was computed in, and
+    // whether a time-dependent effect makes it change every frame.
+    std::uint64_t signaturePass = 0;
+    std::uint64_t signature = 0;
     bool animated = false;
 
     // Set on a snapshot's inner group: the snapshot that shows it (the group may outlive it).

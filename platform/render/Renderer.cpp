@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "platform/display/Shapes.h"
 #include "platform/display/Snapshot.h"
 #include "platform/display/Text.h"
+#include "platform/render/ChangeTracking.h"
 #include "platform/render/EffectRegistry.h"
 #include "platform/render/Gl.h"
 #include "platform/render/ImageLoader.h"
@@ -82,8 +84,13 @@ struct RendererState {
     Colour clear{0, 0, 0, 1};
     RenderCounters last;
     bool warnedMaskDepth = false;
-    // Nodes drawn with a time-dependent effect so far, to tell the snapshots holding them.
-    std::uint64_t timeDependentDraws = 0;
+    // What the screen target shows, for frames in which nothing has changed.
+    bool caching = true;
+    bool screenDrawn = false;
+    std::uint64_t screenSignature = 0;
+    // Offscreen: whether work was queued since the last fence, and that fence.
+    bool pendingFrames = false;
+    void* lastFence = nullptr;
 };
 
 RendererState& R() {
@@ -472,7 +479,6 @@ bool drawWithEffect(EffectDefinition& effect, Node& node, const Affine& m, Textu
     }
     ShaderProgram* program = effectProgram(effect, radius > 0, activeMasks());
     if (!program) return false;
-    if (effect.timeDependent) ++R().timeDependentDraws;
     glSetActivity("drawing a node with a custom effect");
     float rw = std::max(1.0f, (uv.u1 - uv.u0) * static_cast<float>(texture.width));
     float rh = std::max(1.0f, (uv.v1 - uv.v0) * static_cast<float>(texture.height));
@@ -706,6 +712,18 @@ void drawSprite(SpriteNode& node, const Affine& m, float alpha) {
     drawTextured(node, m, alpha, *texture, uv, node.w / 2, node.h / 2, false);
 }
 
+// Whether `m` shows a box of half size (hw, hh) over every pixel of the current target, at
+// `pixelScale` target pixels a unit and without rotation.
+bool coversTarget(const Affine& m, float hw, float hh, float pixelScale) {
+    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;
+    if (std::fabs(m.a - pixelScale) > 1e-3f * pixelScale || std::fabs(m.d - pixelScale) > 1e-3f * pixelScale)
+        return false;
+    const Target& t = R().targets.back();
+    Point lo = m.apply(-hw, -hh), hi = m.apply(hw, hh);
+    return lo.x <= 0.01f && lo.y <= 0.01f && hi.x >= static_cast<float>(t.width) - 0.01f &&
+           hi.y >= static_cast<float>(t.height) - 0.01f;
+}
+
 void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
     if (node.w <= 0 || node.h <= 0) return;
     auto* state = node.renderState();
@@ -713,24 +731,41 @@ void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
     float scale = Window::contentScale();
     int pw = std::max(1, static_cast<int>(std::ceil(node.w * scale - 0.01f)));
     int ph = std::max(1, static_cast<int>(std::ceil(node.h * scale - 0.01f)));
+    auto* effect = effectOf(node);
+    const bool caching = R().caching;
+    if (caching && node.drawsThroughWhenPlain && !effect && !node.mask() && alpha >= 1 && node.clearColour.a <= 0 &&
+        coversTarget(m, node.w / 2, node.h / 2, static_cast<float>(pw) / node.w)) {
+        // Its texture would be the target's own pixels over again.
+        state->target.reset();
+        state->drawnValid = false;
+        state->rendering = true;
+        drawNode(*node.group(), m, 1);
+        state->rendering = false;
+        node.markDrawn();
+        return;
+    }
     if (!state->target) state->target = std::make_unique<RenderTarget>();
     RenderTarget& target = *state->target;
     bool stale = !target.isValid() || target.width() != pw || target.height() != ph;
-    auto* effect = effectOf(node);
-    // A time-dependent effect anywhere inside changes the picture every frame, whether or not
-    // anyone invalidates the snapshot.
-    if (stale || node.isInvalid() || state->animated || (effect && effect->timeDependent)) {
-        if (!target.ensureSize(pw, ph)) return;
+    // A time-dependent effect inside changes the contents' signature every frame.
+    std::uint64_t contents = signatureOf(*node.group());
+    if (!caching || stale || node.isInvalid() || !state->drawnValid || state->drawnSignature != contents) {
+        // Making a framebuffer binds it: what is batched so far belongs to the target in use.
+        flush();
+        bool ready = target.ensureSize(pw, ph);
+        bindTarget(R().targets.back());
+        if (!ready) return;
         state->rendering = true;
-        const std::uint64_t animatedBefore = R().timeDependentDraws;
         beginTarget(target.framebuffer(), pw, ph, node.clearColour);
         Affine toPixels = Affine::scale(static_cast<float>(pw) / node.w, static_cast<float>(ph) / node.h) *
                           Affine::translate(node.w / 2, node.h / 2);
         drawNode(*node.group(), toPixels, 1);
         endTarget();
         state->rendering = false;
-        state->animated = R().timeDependentDraws != animatedBefore;
+        state->drawnSignature = contents;
+        state->drawnValid = true;
         node.markDrawn();
+        renderCounters().snapshotsRedrawn++;
     }
     drawTextured(node, m, alpha, *target.texture(), UvRect{}, node.w / 2, node.h / 2, false);
 }
@@ -868,6 +903,10 @@ void rendererShutdown() {
     r.targets.clear();
     r.temps.clear();
     r.screen.releaseTexture();
+    r.screenDrawn = false;
+    r.pendingFrames = false;
+    if (r.lastFence) glDeleteSync(static_cast<GLsync>(r.lastFence));
+    r.lastFence = nullptr;
     if (r.white) glDeleteTextures(1, &r.white);
     if (r.vbo) glDeleteBuffers(1, &r.vbo);
     if (r.ibo) glDeleteBuffers(1, &r.ibo);
@@ -890,6 +929,14 @@ bool rendererReady() {
 void setStageClearColour(Colour c) {
     R().clear = c;
 }
+void setRenderCaching(bool on) {
+    R().caching = on;
+}
+
+bool renderCaching() {
+    return R().caching;
+}
+
 Colour stageClearColour() {
     return R().clear;
 }
@@ -908,20 +955,62 @@ void renderStage() {
     int pw = Window::pixelWidth(), ph = Window::pixelHeight();
     if (pw <= 0 || ph <= 0 || !r.screen.ensureSize(pw, ph)) return;
     const Letterbox& box = windowLetterbox();
+    beginSignaturePass();
+    std::uint64_t signature = signatureOf(*Stage::root());
+    for (float v : {static_cast<float>(pw), static_cast<float>(ph), box.offsetX, box.offsetY, box.scale,
+                    Window::contentScale(), r.clear.r, r.clear.g, r.clear.b})
+        signature = mixSignature(signature, std::bit_cast<std::uint32_t>(v));
+    signature = mixSignature(signature, glGeneration());
+    signature = mixSignature(signature, r.screen.framebuffer());
+    if (r.caching && r.screenDrawn && signature == r.screenSignature) {
+        // Nothing has changed: the screen target still holds this very picture.
+        r.last = renderCounters();
+        r.last.drawn = false;
+        renderCounters() = RenderCounters{};
+#if !PLATFORM_GL_CHECK
+        glReportErrors("the frame's GL calls", __FILE__, __LINE__);
+#endif
+        return;
+    }
     beginTarget(r.screen.framebuffer(), pw, ph, Colour{r.clear.r, r.clear.g, r.clear.b, 1});
     drawNode(*Stage::root(),
              Affine::translate(box.offsetX, box.offsetY) * Affine::scale(box.scale, box.scale), 1);
     endTarget();
+    r.screenDrawn = true;
+    r.screenSignature = signature;
+    r.pendingFrames = true;
     r.last = renderCounters();
+    r.last.drawn = true;
     renderCounters() = RenderCounters{};
 #if !PLATFORM_GL_CHECK
     glReportErrors("the frame's GL calls", __FILE__, __LINE__);
 #endif
 }
 
+// Offscreen nothing waits for the driver, so its queue of frames would grow without bound: a
+// frame waits for the one before it to be finished, keeping one frame in flight.
+void finishHeadlessFrame() {
+    auto& r = R();
+    if (!r.pendingFrames) return;
+    r.pendingFrames = false;
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (r.lastFence) {
+        auto previous = static_cast<GLsync>(r.lastFence);
+        while (glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+        }
+        glDeleteSync(previous);
+    }
+    r.lastFence = fence;
+}
+
 void presentFrame() {
     auto& r = R();
-    if (!r.ready || r.headless || !r.screen.isValid()) return;
+    if (!r.ready || !r.screen.isValid()) return;
+    if (r.headless) {
+        finishHeadlessFrame();
+        return;
+    }
     SDL_Window* window = sdlWindow();
     if (!window) return;
     int w = r.screen.width(), h = r.screen.height();
@@ -937,6 +1026,8 @@ void presentFrame() {
 bool renderNodeInto(RenderTarget& target, Node& node, const Affine& toPixels, float alpha, Colour clear) {
     if (!R().ready || !target.isValid()) return false;
     glSetActivity("capturing a node");
+    beginSignaturePass();
+    R().pendingFrames = true;
     beginTarget(target.framebuffer(), target.width(), target.height(), clear);
     drawNode(node, toPixels, alpha);
     endTarget();

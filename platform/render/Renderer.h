@@ -21,6 +21,8 @@ void renderStage();
 // Shows the screen target in the window (nothing offscreen).
 void presentFrame();
 void setStageClearColour(Colour c);
+void setRenderCaching(bool on);
+[[nodiscard]] bool renderCaching();
 [[nodiscard]] Colour stageClearColour();
 [[nodiscard]] const RenderCounters& lastFrameCounters();
 // The target the stage was last drawn into (window pixel size).

@@ -41,11 +41,39 @@ struct CacheEntry {
     // Files saved again under the same name (notes, masks) must not show their old pixels.
     std::filesystem::file_time_type modified;
     std::uintmax_t size = 0;
+    std::size_t bytes = 0;     // its pixels, on the CPU until uploaded and in the driver after
+    std::uint64_t lastUse = 0;  // when it was last asked for, by the cache's own clock
 };
 
-std::unordered_map<std::string, CacheEntry>& cache() {
-    static std::unordered_map<std::string, CacheEntry> c;
+struct Cache {
+    std::unordered_map<std::string, CacheEntry> entries;
+    std::size_t bytes = 0;
+    std::size_t budget = kDefaultTextureCacheBudget;
+    std::uint64_t clock = 0;
+};
+
+Cache& cache() {
+    static Cache c;
     return c;
+}
+
+void forget(Cache& c, std::unordered_map<std::string, CacheEntry>::iterator it) {
+    c.bytes -= it->second.bytes;
+    c.entries.erase(it);
+}
+
+// Least recently used first, never a texture a node still holds (and so none on screen), until
+// the cache fits its budget again.
+void trim(Cache& c) {
+    while (c.bytes > c.budget) {
+        auto victim = c.entries.end();
+        for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
+            if (it->second.texture.use_count() > 1) continue;
+            if (victim == c.entries.end() || it->second.lastUse < victim->second.lastUse) victim = it;
+        }
+        if (victim == c.entries.end()) return;  // everything left is in use
+        forget(c, victim);
+    }
 }
 
 void ensureImageInit() {
@@ -124,23 +152,42 @@ std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float de
     std::error_code ec;
     auto modified = std::filesystem::last_write_time(absolutePath, ec);
     auto size = ec ? 0 : std::filesystem::file_size(absolutePath, ec);
-    auto it = c.find(absolutePath);
-    if (it != c.end() && !ec && it->second.modified == modified && it->second.size == size)
+    auto it = c.entries.find(absolutePath);
+    if (it != c.entries.end() && !ec && it->second.modified == modified && it->second.size == size) {
+        it->second.lastUse = ++c.clock;
         return it->second.texture;
+    }
+    if (it != c.entries.end()) forget(c, it);
     auto texture = loadTextureFile(absolutePath, density);
-    if (texture)
-        c[absolutePath] = CacheEntry{texture, modified, size};
-    else
-        c.erase(absolutePath);
+    if (!texture) return nullptr;
+    std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
+    c.entries[absolutePath] = CacheEntry{texture, modified, size, bytes, ++c.clock};
+    c.bytes += bytes;
+    trim(c);
     return texture;
 }
 
 void purgeTextureCache() {
-    std::erase_if(cache(), [](const auto& item) { return item.second.texture.use_count() <= 1; });
+    auto& c = cache();
+    for (auto it = c.entries.begin(); it != c.entries.end();) {
+        auto next = std::next(it);
+        if (it->second.texture.use_count() <= 1) forget(c, it);
+        it = next;
+    }
 }
 
 void clearTextureCache() {
-    cache().clear();
+    cache().entries.clear();
+    cache().bytes = 0;
+}
+
+void setTextureCacheBudget(std::size_t bytes) {
+    cache().budget = bytes;
+    trim(cache());
+}
+
+std::size_t textureCacheBytes() {
+    return cache().bytes;
 }
 
 std::shared_ptr<Texture> textureFromPixels(int width, int height,

@@ -2,6 +2,8 @@
 // A GL texture holding premultiplied RGBA. Pixels loaded from files wait on the CPU until the
 // first draw, so nodes can be made before (or without) a GL context.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,11 +23,19 @@ struct Texture {
     std::string source;                 // file it came from, for messages
     std::vector<std::uint8_t> pending;  // premultiplied RGBA rows, top row first
     unsigned generation = 0;            // the GL context it lives in
+    // Unique in the run: a texture made where a freed one lived is still told apart.
+    const std::uint64_t serial = nextSerial();
 
     // Uploads pending pixels into a GL texture; false when there is no GL context or no pixels.
     bool ensureUploaded();
     [[nodiscard]] float naturalWidth() const { return static_cast<float>(width) / density; }
     [[nodiscard]] float naturalHeight() const { return static_cast<float>(height) / density; }
+
+private:
+    static std::uint64_t nextSerial() {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
 };
 
 namespace detail {
@@ -39,6 +49,11 @@ void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount);
 [[nodiscard]] std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density);
 void purgeTextureCache();
 void clearTextureCache();
+// The cache keeps pictures no node uses for when they are wanted again, up to a budget in bytes
+// of pixels; beyond it the least recently used go first. Pictures in use stay whatever the budget.
+constexpr std::size_t kDefaultTextureCacheBudget = std::size_t{96} << 20;
+void setTextureCacheBudget(std::size_t bytes);
+[[nodiscard]] std::size_t textureCacheBytes();
 
 [[nodiscard]] std::shared_ptr<Texture> textureFromPixels(int width, int height,
                                                          std::vector<std::uint8_t> premultipliedRgba);

@@ -314,7 +314,7 @@ TEST_F(CaptureTest, BackgroundSavesDrawNowAndWriteTheFileBeforeTheirCompletion) 
     EXPECT_EQ(console.linesWith("error"), 2) << console.finish();
 }
 
-TEST_F(CaptureTest, SavesCanRedrawSnapshotsThatHaveNotBeenToldOfAChange) {
+TEST_F(CaptureTest, SavesShowWhatSnapshotsHoldNowEvenUntold) {
     auto snapshot = SnapshotNode::create(40, 20);
     snapshot->x = 400;
     snapshot->y = 100;
@@ -325,11 +325,11 @@ TEST_F(CaptureTest, SavesCanRedrawSnapshotsThatHaveNotBeenToldOfAChange) {
     renderFrame();
     inside->setFillColour({0, 0, 1, 1});  // the snapshot is not invalidated
     Capture::SaveOptions options;
-    ASSERT_TRUE(Capture::save(snapshot, "stale.png", Directory::Documents, options));
+    ASSERT_TRUE(Capture::save(snapshot, "tracked.png", Directory::Documents, options));
     options.redrawSnapshots = true;
-    ASSERT_TRUE(Capture::save(snapshot, "fresh.png", Directory::Documents, options));
-    EXPECT_TRUE(near(readPicture(documents("stale.png")).at(40, 20), kRed)) << "the cached picture";
-    EXPECT_TRUE(near(readPicture(documents("fresh.png")).at(40, 20), kBlue)) << "what the nodes render now";
+    ASSERT_TRUE(Capture::save(snapshot, "forced.png", Directory::Documents, options));
+    EXPECT_TRUE(near(readPicture(documents("tracked.png")).at(40, 20), kBlue)) << "the change reached the snapshot";
+    EXPECT_TRUE(near(readPicture(documents("forced.png")).at(40, 20), kBlue)) << "what the nodes render now";
 }
 
 TEST(Background, WorkRunsInOrderOffTheMainThreadAndCompletesOnIt) {

@@ -506,7 +506,7 @@ TEST_F(MaskTest, AGroupMaskCoversItsChildrenInTheGroupsSpace) {
     EXPECT_TRUE(near(f.at(190, 100), kBlack));
 }
 
-TEST_F(DisplayTest, SnapshotRedrawsOnlyWhenInvalidated) {
+TEST_F(DisplayTest, SnapshotRedrawsOnlyWhenWhatItShowsChanges) {
     auto snap = SnapshotNode::create(100, 50);
     snap->x = 200;
     snap->y = 100;
@@ -518,15 +518,30 @@ TEST_F(DisplayTest, SnapshotRedrawsOnlyWhenInvalidated) {
     EXPECT_TRUE(near(f.at(175, 100), kRed)) << "children are centred on the snapshot";
     EXPECT_TRUE(near(f.at(225, 100), kBlack));
     EXPECT_FALSE(snap->isInvalid());
+
+    renderFrame();
+    EXPECT_FALSE(Stage::lastFrameStats().drawn) << "nothing changed: the last frame is shown again";
+    EXPECT_EQ(Stage::lastFrameStats().drawCalls, 0);
+
     child->setFillColour({0, 0, 1, 1});
-    EXPECT_TRUE(near(renderFrame().at(175, 100), kRed)) << "still the old picture";
+    EXPECT_TRUE(near(renderFrame().at(175, 100), kBlue)) << "a child's new colour redraws the snapshot";
+    EXPECT_EQ(Stage::lastFrameStats().snapshotsRedrawn, 1);
+
+    snap->alpha = 0.5f;
+    f = renderFrame();
+    EXPECT_TRUE(near(f.at(175, 100), {0, 0, 128, 255}, 4)) << "the picture fades as a whole";
+    EXPECT_TRUE(Stage::lastFrameStats().drawn);
+    EXPECT_EQ(Stage::lastFrameStats().snapshotsRedrawn, 0) << "its own opacity does not redraw it";
+    snap->alpha = 1;
+
     snap->invalidate();
-    EXPECT_TRUE(near(renderFrame().at(175, 100), kBlue));
+    EXPECT_TRUE(snap->isInvalid());
+    renderFrame();
+    EXPECT_EQ(Stage::lastFrameStats().snapshotsRedrawn, 1) << "invalidate forces a redraw";
 
     auto outside = rect(80, 0, 20, 20, {1, 1, 1, 1});  // beyond the snapshot's box: cut off
     snap->group()->insert(outside);
     snap->clearColour = {0, 1, 0, 1};
-    snap->invalidate();
     snap->xScale = 2;
     f = renderFrame();
     EXPECT_TRUE(near(f.at(150, 100), kBlue)) << "the picture scales with the node";

@@ -1,4 +1,5 @@
 #include "vantor/core/Autoplay.h"
+#include "vantor/core/FrameStats.h"
 
 #include <unistd.h>
 
@@ -480,6 +481,10 @@ int Autoplay::run() {
     // The script starts from what the player first sees: the first frame has run.
     if (platform::Runtime::frameCount() == 0 && platform::Runtime::isInitialised()) platform::Runtime::step();
     for (const Command& command : _commands) {
+        if (FrameStats::recording())
+            FrameStats::setCommand((command.file.empty() ? _file : command.file) + ":" +
+                                   std::to_string(command.line) + " " + command.name +
+                                   (command.rest.empty() ? "" : " " + command.rest));
         if (!_execute(command)) {
             platform::Runtime::setHeadlessFrameDrawing(drawing);
             platform::log(_failure);
@@ -677,15 +682,23 @@ bool Autoplay::_widget(const Command& c, const std::string& id, const std::strin
         if (!wanted) return _fail(c, "a number for the slider", quote(value));
         // The slider maps the pointer's x linearly: invert it from two points.
         const double perUnit = slider->valueAt(1) - slider->valueAt(0);
-        const auto x = static_cast<float>((*wanted - slider->valueAt(0)) / perUnit);
-        // The slider reads the menu cursor's point, which sits a little off the pointer.
-        _pointer(centre.x, centre.y, false);
-        if (!_frames(c, 2)) return false;
-        float offset = 0;
-        if (Cursor* cursor = app.Frontend->getCursor(); cursor && cursor->getPosition() && app.Mouse)
-            offset = cursor->getPosition()->x - app.Mouse->getPosition().x;
-        if (!click(x - offset, centre.y)) return false;
-        if (std::abs(slider->getValue() - *wanted) > 0.01)
+        // Held where the slider is: the ends of the range lie a little beyond what can be hit,
+        // so a value there is set as near as a click inside can come.
+        constexpr double kEdge = 3;
+        const double unclamped = (*wanted - slider->valueAt(0)) / perUnit;
+        const platform::Bounds box = slider->getVisual()->contentBounds();
+        const float halfWidth = box.width() / 2;
+        auto inside = [&](double x) {
+            return static_cast<float>(std::clamp(x, centre.x - halfWidth + kEdge, centre.x + halfWidth - kEdge));
+        };
+        const float x = inside(unclamped);
+        const bool atAnEnd = x != static_cast<float>(unclamped);
+        if (!click(x, centre.y)) return false;
+        // The point a slider reads may sit a little off the pointer (the menu cursor's tip):
+        // one more click corrects by what the first one missed.
+        if (const double missed = slider->getValue() - *wanted; !atAnEnd && std::abs(missed) > 0.001)
+            if (!click(inside(x - missed / perUnit), centre.y)) return false;
+        if (!atAnEnd && std::abs(slider->getValue() - *wanted) > 0.01)
             return _fail(c, "slider " + quote(id) + " at " + value, formatNumber(slider->getValue()));
         return true;
     }

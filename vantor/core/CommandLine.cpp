@@ -31,6 +31,8 @@ std::string CommandLine::usage() {
            "  --no-splash                  start without the maker's splash\n"
            "  --splash                     show the splash even in an automated run\n"
            "  --autoplay FILE              play the script FILE, then quit (status 1 if a check fails)\n"
+           "  --frame-stats FILE           time every frame (drawing finished) and write the times,\n"
+           "                               the worst frame and what it fell on to FILE at the end\n"
            "  --help                       show this help\n";
 }
 
@@ -77,6 +79,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return fail("unknown device profile \"" + text +
                             "\" (desktop, phone, tablet, web or switch)");
             line.device = text;
+        } else if (arg == "--frame-stats") {
+            if (!value(text) || text.empty()) return fail("--frame-stats needs a file");
+            line.frameStatsFile = text;
         } else if (arg == "--resources") {
             if (!value(text) || text.empty()) return fail("--resources needs a folder");
             line.resourcesDir = text;

@@ -28,6 +28,9 @@ Frontend::Frontend() {
         _layer = _insertion;
     } else {
         auto snapshot = platform::SnapshotNode::create(Vantor::snapshotWidth, Vantor::snapshotHeight);
+        // Shown as it is, the layer's picture would be its children over again: they are drawn
+        // straight to the screen until an effect or a fade is put on it.
+        snapshot->drawsThroughWhenPlain = true;
         _insertion = snapshot->group();
         _layer = snapshot;
     }

@@ -111,11 +111,17 @@ TEST_P(MenuToggleTest, OpensAndClosesAnnouncingEachAndSavingOnEveryOpening) {
     EXPECT_TRUE(scenes.getCurrentScene()->isBlurred());
     EXPECT_TRUE(scenes.getHUD()->isHidden());
     EXPECT_LT(scenes.getCursor()->group()->alpha, 0.02f);
+    // The still game is one blurred picture in the scene manager's place, drawn once.
+    ASSERT_TRUE(frontend().frozenScene());
+    EXPECT_TRUE(frontend().frozenScene()->isOnStage());
+    EXPECT_FALSE(scenes.getVisual()->isVisible);
     play(std::string(GetParam().close) + "\nexpect frontend closed\n");
     EXPECT_EQ(recorded("frontend", "closed").size(), 1u);
     EXPECT_FALSE(scenes.getCurrentScene()->isBlurred());
     EXPECT_FALSE(scenes.getHUD()->isHidden());
     EXPECT_EQ(scenes.getCursor()->group()->alpha, 1.0f);
+    EXPECT_FALSE(frontend().frozenScene());
+    EXPECT_TRUE(scenes.getVisual()->isVisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(

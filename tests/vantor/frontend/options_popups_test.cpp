@@ -15,6 +15,8 @@
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SaveManager.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/content/Scene.h"
 #include "vantor/frontend/Frontend.h"
 #include "vantor/frontend/MenuWorld.h"
 #include "vantor/frontend/Popup.h"
@@ -136,6 +138,10 @@ TEST_F(PopupTest, ResetStartsANewGameKeepingTheSettingsAndCancelKeepsEverything)
          "expect flag gameStarted null\nexpect scene intro\n");
     EXPECT_EQ(dynamic_cast<vantor::Button&>(widget("play")).getText(), "Start");
     EXPECT_NEAR(setting("volume-master").get<double>(), 0.3, 0.01);
+    // The new game's first scene stands blurred behind the menu like the old one did.
+    frames(1);
+    EXPECT_TRUE(Vantor::instance().SceneManager->getCurrentScene()->isBlurred());
+    EXPECT_TRUE(frontend().frozenScene());
     // The reset was written to the file.
     auto saved = Json::parse(platform::Storage::read("game.save", platform::Directory::Documents).value_or("{}"));
     EXPECT_FALSE(saved["flags"].contains("gameStarted"));

@@ -308,15 +308,16 @@ TEST_F(FiltersTest, ScreenFiltersKeepAnimatingInsideASnapshotNobodyInvalidates) 
             changed += first.pixel(kLeft + x, kTop + y).g != later.pixel(kLeft + x, kTop + y).g;
     EXPECT_GT(changed, kW * kH / 2) << "the snapshot kept its first picture";
 
-    // A still photo inside a snapshot does not make it redraw.
+    // A still photo inside a snapshot does not make it redraw every frame; changing it does.
     image->setEffect(vantor::Filters::kPhoto);
-    snapshot->invalidate();
     renderFrame();
-    EXPECT_FALSE(snapshot->isInvalid());
-    image->setEffectParam("greyscale", 1);  // not invalidated: the snapshot keeps its picture
-    const auto kept = renderFrame();
-    const auto c = kept.pixel(kLeft + 3, kTop + 3);
-    EXPECT_NE(c.r, c.b) << "redrawn although nothing asked for it";
+    renderFrame();
+    EXPECT_FALSE(platform::Stage::lastFrameStats().drawn) << "redrawn although nothing changed";
+    image->setEffectParam("greyscale", 1);
+    const auto grey = renderFrame();
+    EXPECT_EQ(platform::Stage::lastFrameStats().snapshotsRedrawn, 1);
+    const auto c = grey.pixel(kLeft + 3, kTop + 3);
+    EXPECT_EQ(c.r, c.b) << "the new parameter reached the snapshot";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/display/Capture.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Snapshot.h"
+#include "vantor/core/FrameStats.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
@@ -128,6 +129,9 @@ SceneManager::SceneManager() {
         _snapshot = _sceneLayer;
     } else {
         auto snapshot = platform::SnapshotNode::create(Vantor::snapshotWidth, Vantor::snapshotHeight);
+        // It only gathers the scenes (each its own snapshot), so it costs a pass of its own only
+        // while an effect is on it.
+        snapshot->drawsThroughWhenPlain = true;
         _sceneLayer = snapshot->group();
         _snapshot = snapshot;
     }
@@ -202,6 +206,7 @@ void SceneManager::_endChange() {
 
 void SceneManager::goToScene(const std::string& name, bool instant, bool dontIncludeInHistory) {
     if (_destroyed) return;
+    FrameStats::note("scene " + name);
     _changing = true;
     _visited.insert(name);
     // A build still waiting for its frame (snapshots disabled) belongs to a change now overtaken.
@@ -324,7 +329,6 @@ void SceneManager::update(int dt) {
     if (_cursor && _cursor->getState() != "pencil") _cursor->setState(_primary ? "highlight" : "default");
     if (_cursor) _cursor->update(dt);
     if (_hud) _hud->update(dt);
-    invalidate();
 }
 
 bool SceneManager::_input(const Event& event) {

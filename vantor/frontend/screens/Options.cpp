@@ -216,11 +216,19 @@ Options::Options() : Screen("options") {
                                  {"font", labelFont}, {"x", -50}, {"y", 70}},
                       .onSelectionChange = [this](const std::string&, const Json& entry) {
                           auto* selector = dynamic_cast<Selector*>(getWidget("resolution-selector"));
+                          if (!selector) return;
                           if (resolutionChanged(entry)) {
-                              if (selector) _resolution = selector->getSelection();
-                          } else if (selector) {
+                              _resolution = selector->getSelection();
+                              return;
+                          }
+                          // A size the screen cannot show is passed over: on to the next one, so
+                          // every size that fits stays reachable (the screen's own always does).
+                          if (++_refusals < selector->count()) {
+                              selector->next();
+                          } else {
                               selector->setSelection(_resolution, true);
                           }
+                          _refusals = 0;
                       }});
         createWidget("selector",
                      {.values = {{"id", "fps-selector"},

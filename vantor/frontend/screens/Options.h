@@ -44,6 +44,7 @@ public:
 
 private:
     int _resolution = 1;
+    int _refusals = 0;
 };
 
 }  // namespace vantor

@@ -263,7 +263,7 @@ void Object::setText(const std::string& value) {
 }
 
 void Object::update(int) {
-    if (auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(_visual)) snapshot->invalidate();
+    // A snapshot element needs nothing here: it redraws by itself when what it shows changes.
 }
 
 void Object::destroy() {

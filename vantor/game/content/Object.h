@@ -59,7 +59,7 @@ public:
     // Replaces the text of a text element; nothing for other kinds.
     void setText(const std::string& text);
 
-    // Re-renders a snapshot element.
+    // Per frame. A snapshot element redraws by itself when what it shows changes.
     virtual void update(int dt);
     // Removes the display node (and the hit area). Safe to call twice.
     virtual void destroy();

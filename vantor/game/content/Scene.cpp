@@ -234,7 +234,6 @@ void Scene::update(int dt) {
     if (_destroyed) return;
     for (const auto& h : _hotspots) h->update(dt);
     for (const auto& s : _scenery) s->update(dt);
-    invalidate();
     callScriptFunction("update", [dt](Script& script) { script.update(dt); });
     if (_destroyed) return;
     // Every frame, so a script cannot bring back an item that has been picked up.

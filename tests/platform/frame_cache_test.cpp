@@ -1,0 +1,193 @@
+// Cached drawing against full drawing: snapshots redrawn only when what they show changed,
+// unchanged frames shown again and plain layers drawn straight through must give, frame after
+// frame, exactly the picture of a stage drawn in full.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Effect.h"
+#include "platform/display/Image.h"
+#include "platform/display/Shapes.h"
+#include "platform/display/Snapshot.h"
+#include "platform/display/Text.h"
+#include "tests/platform/ImageFixtures.h"
+
+using namespace platform;
+using testsupport::Frame;
+
+namespace {
+
+// What a case builds on the stage, and what it changes before each frame.
+struct World {
+    std::shared_ptr<SnapshotNode> layer, scene, inner;
+    std::shared_ptr<RectNode> box;
+    std::shared_ptr<ImageNode> picture;
+    std::shared_ptr<TextNode> text;
+    std::shared_ptr<SpriteNode> sprite;
+};
+
+struct CacheCase {
+    const char* name;
+    std::function<void(World&, int frame)> change;
+};
+
+// Changes the case's step makes, by frame; frames it skips show nothing new.
+const CacheCase kCases[] = {
+    {"NothingChanges", [](World&, int) {}},
+    {"ChildMovesInsideNestedSnapshots", [](World& w, int f) { w.box->x = -40.0f + 6.0f * static_cast<float>(f); }},
+    {"SnapshotFadesAsAWhole", [](World& w, int f) { w.scene->alpha = 1.0f - 0.09f * static_cast<float>(f); }},
+    {"ChildRecolouredEveryOtherFrame",
+     [](World& w, int f) {
+         if (f % 2 == 0) w.box->setFillColour({0.1f * static_cast<float>(f % 10), 0.5f, 0.2f, 1});
+     }},
+    {"TextChangesAndSpriteSteps",
+     [](World& w, int f) {
+         w.text->setText("frame " + std::to_string(f / 3));
+         w.sprite->setFrame(f % 2);
+     }},
+    {"LayerBlurredThenNot",
+     [](World& w, int f) {
+         if (f == 2) {
+             w.layer->setEffect("filter.blurGaussian");
+             w.layer->setEffectParam("horizontal.blurSize", 6);
+             w.layer->setEffectParam("vertical.blurSize", 6);
+         }
+         if (f == 6) w.layer->clearEffect();
+     }},
+    {"TimeDependentEffectInsideASnapshot",
+     [](World& w, int f) {
+         if (f == 1) w.picture->setEffect("test.pulse");
+     }},
+    {"NewSnapshotAppearsBesideACachedOne",
+     [](World& w, int f) {
+         if (f != 3) return;
+         auto fresh = SnapshotNode::create(120, 80);
+         auto r = RectNode::create(60, 40);
+         r->setFillColour({0.9f, 0.9f, 0.1f, 1});
+         fresh->group()->insert(r);
+         fresh->x = 60;
+         fresh->alpha = 0.5f;
+         w.layer->group()->insert(fresh);
+     }},
+    {"SceneHiddenAndShown", [](World& w, int f) { w.scene->isVisible = f % 3 != 1; }},
+};
+
+class FrameCacheTest : public testsupport::ResourceStageTest, public ::testing::WithParamInterface<CacheCase> {
+protected:
+    void SetUp() override {
+        ResourceStageTest::SetUp();
+        testsupport::writeSolidPng(resource("picture.png"), 40, 30, {40, 160, 220, 255});
+        testsupport::writeSolidPng(resource("sheet.png"), 20, 10, {250, 120, 20, 255});
+        if (!Effect::isDefined("test.pulse")) {
+            ASSERT_TRUE(Effect::define("test.pulse",
+                                       "vec4 kernel(vec2 uv, vec2 texel, float t, vec4 params, vec2 pixel) {\n"
+                                       "    return sampleTexture(uv) * (0.5 + 0.5 * fract(t * 7.0));\n}\n",
+                                       {}, true));
+        }
+    }
+
+    // A full-screen plain layer (drawn straight through) holding a scene snapshot with a nested
+    // snapshot, a picture, a text and a sprite.
+    World build() {
+        World w;
+        const float cw = Window::visibleContentWidth(), ch = Window::visibleContentHeight();
+        w.layer = SnapshotNode::create(cw, ch);
+        w.layer->drawsThroughWhenPlain = true;
+        w.layer->x = Window::contentCentreX();
+        w.layer->y = Window::contentCentreY();
+        root()->insert(w.layer);
+        w.scene = SnapshotNode::create(cw, ch);
+        w.layer->group()->insert(w.scene);
+        auto back = RectNode::create(cw, ch);
+        back->setFillColour({0.3f, 0.25f, 0.2f, 1});
+        w.scene->group()->insert(back);
+        w.inner = SnapshotNode::create(100, 60);
+        w.inner->x = -80;
+        w.inner->clearColour = {0.1f, 0.1f, 0.3f, 1};
+        w.scene->group()->insert(w.inner);
+        w.box = RectNode::create(20, 20, 4);
+        w.box->setFillColour({1, 0.2f, 0.2f, 0.8f});
+        w.inner->group()->insert(w.box);
+        w.picture = ImageNode::create("picture.png");
+        w.picture->x = 90;
+        w.picture->y = -40;
+        w.scene->group()->insert(w.picture);
+        TextNode::Params params;
+        params.text = "frame";
+        params.font = "fonts/sans.ttf";
+        params.fontSize = 14;
+        w.text = TextNode::create(params);
+        w.text->y = 70;
+        w.scene->group()->insert(w.text);
+        w.sprite = SpriteNode::create("sheet.png", 10, 10, 2);
+        w.sprite->x = 120;
+        w.sprite->y = 60;
+        w.scene->group()->insert(w.sprite);
+        auto cursor = CircleNode::create(5);
+        cursor->x = 30;
+        cursor->y = 30;
+        root()->insert(cursor);
+        return w;
+    }
+
+    static Frame screen() {
+        Frame f;
+        Capture::screenPixels(f.rgba, f.width, f.height);
+        return f;
+    }
+};
+
+TEST_P(FrameCacheTest, EveryFrameIsThePictureOfAFullDraw) {
+    World w = build();
+    for (int frame = 0; frame < 10; ++frame) {
+        GetParam().change(w, frame);
+        Frame cached = testsupport::renderFrame();
+        Stage::setCaching(false);
+        Stage::render();
+        Stage::setCaching(true);
+        Frame full = screen();
+        ASSERT_EQ(cached.rgba.size(), full.rgba.size());
+        std::size_t differing = 0, first = 0;
+        for (std::size_t i = 0; i < cached.rgba.size(); ++i)
+            if (cached.rgba[i] != full.rgba[i] && differing++ == 0) first = i / 4;
+        ASSERT_EQ(differing, 0u) << "frame " << frame << ": first difference at pixel "
+                                 << first % static_cast<std::size_t>(full.width) << ", "
+                                 << first / static_cast<std::size_t>(full.width);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FrameCacheTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameCacheTest, UnchangedFramesDrawNothingAndChangesRedrawOnlyTheirSnapshot) {
+    World w = build();
+    testsupport::renderFrame();
+    testsupport::renderFrame();
+    EXPECT_FALSE(Stage::lastFrameStats().drawn);
+    EXPECT_EQ(Stage::lastFrameStats().drawCalls, 0);
+
+    w.box->x += 1;  // inside the nested snapshot: it and the scene around it are drawn again
+    testsupport::renderFrame();
+    EXPECT_TRUE(Stage::lastFrameStats().drawn);
+    EXPECT_EQ(Stage::lastFrameStats().snapshotsRedrawn, 2);
+
+    w.scene->alpha = 0.5f;  // the scene's picture is shown fainter, not drawn again
+    testsupport::renderFrame();
+    EXPECT_TRUE(Stage::lastFrameStats().drawn);
+    EXPECT_EQ(Stage::lastFrameStats().snapshotsRedrawn, 0);
+
+    w.scene->alpha = 1;
+    w.inner->isVisible = false;
+    w.box->x += 5;  // hidden: its moves do not matter
+    testsupport::renderFrame();
+    w.box->x += 5;
+    testsupport::renderFrame();
+    EXPECT_FALSE(Stage::lastFrameStats().drawn);
+}
+
+}  // namespace
