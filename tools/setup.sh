@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
   libvorbis-dev libmp3lame-dev libjpeg-dev libpng-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang
   xdg-utils
   desktop-file-utils appstream lintian
   fonts-comfortaa fonts-bebas-neue fonts-ebgaramond fonts-dejavu-core fonts-league-spartan

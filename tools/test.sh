@@ -17,3 +17,11 @@ if [ "${LIDOMERE_SKIP_ASAN:-0}" != 1 ]; then
   ctest --preset sanitize
   echo "sanitizer tests done in $(( $(date +%s) - start )) s"
 fi
+if [ "${LIDOMERE_SKIP_FUZZ:-0}" != 1 ]; then
+  start=$(date +%s)
+  # Every reader of outside input under libFuzzer for a few seconds each, from its seed corpus.
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz
+  tools/fuzz.sh "${LIDOMERE_FUZZ_SECONDS:-3}"
+  echo "fuzzing done in $(( $(date +%s) - start )) s"
+fi

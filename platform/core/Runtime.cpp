@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <cxxabi.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -161,6 +163,23 @@ void fail(std::string* error, const std::string& message) {
     removeTemporaryDir();
 }
 
+// Mesa loads its GL driver by itself and unloads it again when the context goes, before the
+// sanitizer builds' leak checker looks at what is left: the driver's own leftovers then come
+// from an unknown module and cannot be told from ours. Kept loaded to the end, it is named, and
+// tools/lsan.supp ignores it by that name.
+void keepGlDriverLoaded() {
+    std::vector<std::string> drivers;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string::npos)
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const auto& driver : drivers) ::dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 void closeWindow() {
     auto& s = rt();
     if (s.context) SDL_GL_DeleteContext(s.context);
@@ -315,6 +334,7 @@ bool Runtime::init(const Options& options, std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    keepGlDriverLoaded();
     SDL_GL_SetSwapInterval(s.options.headless ? 0 : 1);
     detail::windowAttach(s.window, s.options.headless, s.options.windowWidth, s.options.windowHeight);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/core/Runtime.h"
@@ -19,9 +20,12 @@
 #include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/frontend/Frontend.h"
 #include "vantor/frontend/Popup.h"
+#include "vantor/frontend/popups/ConfirmQuit.h"
+#include "vantor/frontend/popups/ErrorPopup.h"
 #include "vantor/frontend/Screen.h"
 #include "vantor/frontend/widgets/Selector.h"
 #include "vantor/frontend/widgets/Slider.h"
@@ -54,10 +58,10 @@ namespace {
 
 const char* const kCommandList =
     "a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, widget, goto, flag, "
-    "give, photo, print, expect, until, screenshot, dump, include)";
+    "give, photo, print, expect, until, random, screenshot, dump, include)";
 const char* const kExpectList =
     "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup, photos, "
-    "notes, album or prints after expect";
+    "notes, album, prints or save after expect";
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -261,7 +265,11 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
                                                       std::string& expected, std::string& got) {
     Command command;
     command.line = line;
-    auto [name, rest] = splitWord(text);
+    // Plain variables, not a structured binding: the lambdas below use them (clang 14, which
+    // builds the fuzz targets, cannot capture bindings).
+    const auto split = splitWord(text);
+    const std::string& name = split.first;
+    const std::string& rest = split.second;
     command.name = name;
     command.rest = rest;
     command.words = words(rest);
@@ -350,6 +358,18 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         if (!jsonOf(json, command.value)) return std::nullopt;
     } else if (name == "screenshot" || name == "dump") {
         if (rest.empty()) return fail("a file after " + name, "the end of the line");
+    } else if (name == "random") {
+        if (!count(2, "a number of actions and a seed")) return std::nullopt;
+        auto actions = parseNumber(w[0]);
+        auto seed = parseNumber(w[1]);
+        if (!actions || !(*actions >= 1 && *actions <= kMostRandomActions) || std::floor(*actions) != *actions)
+            return fail("a whole number of actions from 1 to " + formatNumber(kMostRandomActions), quote(w[0]));
+        if (!seed || !(*seed >= 0 && *seed <= 4294967295.0) || std::floor(*seed) != *seed)
+            return fail("a whole number seed from 0 to 4294967295", quote(w[1]));
+        command.number = *actions;
+        command.x = 0;
+        command.within = 0;
+        command.seed = static_cast<std::uint32_t>(*seed);
     } else if (name == "until") {
         // A check that may take a while to come true, such as a message typed at a random pace.
         auto [seconds, check] = splitWord(rest);
@@ -362,7 +382,9 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         inner->within = *limit;
         return inner;
     } else if (name == "expect") {
-        auto [kind, what] = splitWord(rest);
+        const auto expectSplit = splitWord(rest);
+        const std::string& kind = expectSplit.first;
+        const std::string& what = expectSplit.second;
         command.rest = what;
         command.words = words(what);
         const auto& e = command.words;
@@ -454,6 +476,8 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
             if (!number || *number < 0 || std::floor(*number) != *number)
                 return fail("a whole number of photos", quote(e[0]));
             command.number = *number;
+        } else if (kind == "save") {
+            if (!expectCount(1, "valid") || !oneOf(0, {"valid"}, "valid")) return std::nullopt;
         } else if (kind == "card") {
             if (!expectCount(1, "shown or hidden") || !oneOf(0, {"shown", "hidden"}, "shown or hidden"))
                 return std::nullopt;
@@ -623,8 +647,97 @@ bool Autoplay::_execute(const Command& c) {
     }
     if (c.name == "screenshot") return _saveScreenshot(c, c.rest);
     if (c.name == "dump") return _writeDump(c, c.rest);
+    if (c.name == "random") return _random(c);
     if (c.within > 0) return _until(c);
     return _expect(c);
+}
+
+bool Autoplay::_random(const Command& c) {
+    // Its own generator: the game's one seeded generator goes on as it would without the driver.
+    std::mt19937 random(c.seed);
+    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    // Every scene of the game, for the jumps.
+    std::vector<std::string> scenes;
+    const std::string root = platform::Storage::directory(platform::Directory::Resource) + "/game/scenes";
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() == "scene.json")
+            scenes.push_back(fs::relative(it->path().parent_path(), root).generic_string());
+    std::sort(scenes.begin(), scenes.end());
+    // Keys a player might press; "s" (a screenshot file each time) is left out.
+    static const char* const kKeys[] = {"i", "c", "h", ".", "space", "deleteback", "r", "escape", "tab", "z", "a"};
+    const float halfWidth = platform::Window::visibleContentWidth() / 2;
+    const float halfHeight = platform::Window::visibleContentHeight() / 2;
+    // Anywhere but on what ends the game (the menu's exit and the quit popup's OK): a player may
+    // press them, but they would end the run.
+    auto onExit = [](platform::Point at) {
+        Screen* screen = frontendOpen() ? frontScreen() : nullptr;
+        Widget* widget = screen ? screen->getWidgetAt(at.x, at.y) : nullptr;
+        if (!widget) return false;
+        return widget->getID() == "exit" || (dynamic_cast<ConfirmQuit*>(screen) && widget->getID() == "ok");
+    };
+    auto point = [&] {
+        platform::Point at;
+        do {
+            at = {static_cast<float>(uniform(-halfWidth, halfWidth)), static_cast<float>(uniform(-halfHeight, halfHeight))};
+        } while (onExit(at));
+        return at;
+    };
+    auto& app = Vantor::instance();
+    for (long long action = 0; action < static_cast<long long>(c.number); ++action) {
+        const double roll = uniform(0, 1);
+        bool ok = true;
+        if (roll < 0.5) {
+            const auto at = point();
+            ok = _click(c, at.x, at.y, 1 + static_cast<int>(pick(3)));
+        } else if (roll < 0.7) {
+            ok = _key(c, kKeys[pick(std::size(kKeys))]);
+        } else if (roll < 0.85) {
+            // A drag: press, a few steps, release somewhere else.
+            auto from = point();
+            const auto to = point();
+            _pointer(from.x, from.y, false);
+            ok = _frames(c, 1);
+            _pointer(from.x, from.y, true);
+            const int steps = 1 + static_cast<int>(pick(8));
+            for (int step = 1; ok && step <= steps; ++step) {
+                const float t = static_cast<float>(step) / static_cast<float>(steps);
+                _pointer(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, true);
+                ok = _frames(c, 1);
+            }
+            _pointer(to.x, to.y, false);
+            ok = ok && _frames(c, 1);
+        } else if (roll < 0.93 && app.SceneManager && !scenes.empty()) {
+            app.SceneManager->goToScene(scenes[pick(scenes.size())], pick(2) == 0);
+            ok = _frames(c, 1);
+        } else {
+            ok = _frames(c, pick(40));
+        }
+        if (!ok) return false;
+        // An unhandled error is a fault random play has found: stop there, with its message.
+        if (Screen* screen = frontScreen(); screen && dynamic_cast<ErrorPopup*>(screen))
+            return _fail(c, "random play without an unhandled error",
+                         "the error popup after action " + std::to_string(action + 1) + " (seed " +
+                             std::to_string(c.seed) + ")");
+    }
+    // A drag may end with the pointer held by nothing; let go and let the frame settle.
+    _pointer(0, 0, false);
+    return _frames(c, 2);
+}
+
+bool Autoplay::_expectSaveValid(const Command& c) {
+    // The file on disk, as the next start would read it.
+    const std::string file = SaveManager::kSaveFile;
+    if (!platform::Storage::isFile(file, platform::Directory::Documents))
+        return _fail(c, "a save file \"" + file + "\"", "none");
+    const auto text = platform::Storage::read(file, platform::Directory::Documents);
+    const auto document = text ? Utils::jsonDecode(*text) : std::nullopt;
+    if (!document || !document->is_object()) return _fail(c, "a save that reads as a JSON object", "an unreadable file");
+    for (auto it = document->begin(); it != document->end(); ++it)
+        if (!it->is_null() && !SaveManager::part(*document, it.key()))
+            return _fail(c, "every part of the save of its type", "\"" + it.key() + "\" of the wrong type");
+    return true;
 }
 
 bool Autoplay::_widget(const Command& c, const std::string& id, const std::string& value) {
@@ -1018,6 +1131,7 @@ bool Autoplay::_drag(const Command& c, const std::string& itemId, const std::str
 bool Autoplay::_expect(const Command& c) {
     auto& app = Vantor::instance();
     const auto& w = c.words;
+    if (c.name == "expect save") return _expectSaveValid(c);
     if (c.name == "expect scene") {
         auto current = app.SceneManager ? app.SceneManager->getCurrentSceneName() : std::nullopt;
         if (current && *current == w[0]) return true;

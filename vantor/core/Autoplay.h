@@ -10,9 +10,9 @@
 // give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none | photos N | notes PHOTO N | album open|closed|page N | prints N),
-// photo SLOT BUTTON, print N BUTTON, print N move DX DY | turn DEGREES | resize UNITS,
-// until SECONDS CHECK, screenshot FILE, dump FILE, include FILE.
+// screen NAME | popup NAME|none | photos N | notes PHOTO N | album open|closed|page N | prints N |
+// save valid), photo SLOT BUTTON, print N BUTTON, print N move DX DY | turn DEGREES | resize UNITS,
+// until SECONDS CHECK, random ACTIONS SEED, screenshot FILE, dump FILE, include FILE.
 // "photo" clicks a button of the album page's slot (1 is the top left; the pointer rests on the
 // photo first so its buttons show), "print" one of the N-th print popped out over the scene:
 // delete, edit, popout, clear, editor-close, editor-clear, popout-close. "print N move" drags the
@@ -20,6 +20,9 @@
 // "resize" drags its scale button away from the centre by UNITS (towards it when negative). A stroke of the notes
 // editor is raw pointer commands: press, move, ..., release. "notes" counts the notes images of
 // the camera's photo PHOTO (1 the oldest), once those being written have landed.
+// "random" plays ACTIONS random taps, keys, drags, jumps to any scene of the game and pauses,
+// the same ones for the same SEED: random play for the sanitizers. "expect save valid" reads
+// game.save as the next start would and checks that every part has its type.
 // "until" plays frame after frame until the check (anything after expect) holds, failing once
 // SECONDS of game time have gone by without it: for what takes a varying time, such as text
 // typed at a random pace, so a script never depends on the seed's luck.
@@ -76,6 +79,7 @@ public:
         float x = 0, y = 0;              // coordinates of the pointer commands
         double number = 0;               // seconds or frames
         double within = 0;               // "until": longest wait for the check to hold, seconds
+        std::uint32_t seed = 0;          // "random": its generator's seed
     };
 
     // Longest a tap waits for a running scene change to end before it gives up.
@@ -88,6 +92,8 @@ public:
     // hour of play.
     static constexpr double kLongestWait = 3600;
     static constexpr double kMostFrames = 3600 * 60;
+    // Most actions one "random" plays.
+    static constexpr double kMostRandomActions = 100000;
     // Largest script file read, in bytes: the walkthroughs are a few kilobytes.
     static constexpr std::uintmax_t kLargestScript = 1 << 20;
     // Longest an "until" may wait, in seconds of game time.
@@ -117,6 +123,9 @@ private:
 
     bool _execute(const Command& command);
     bool _expect(const Command& command);
+    // Plays the command's number of random taps, keys, drags, scene jumps and pauses.
+    bool _random(const Command& command);
+    bool _expectSaveValid(const Command& command);
     // Plays frames until the check holds, at most its `within` seconds.
     bool _until(const Command& command);
     bool _fail(const Command& command, const std::string& expected, const std::string& got);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{
             "# a comment\n\nwait 1\ntpa notice\n",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, photo, print, expect, until, screenshot, dump, include), got \"tpa\""},
+            "widget, goto, flag, give, photo, print, expect, until, random, screenshot, dump, include), got \"tpa\""},
         BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\""},
         BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\""},
         // Far out of range: once an endless wait, or a count that wrapped round to one frame.
@@ -66,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
                 "screen, popup, photos, "
-                "notes, album or prints after expect, got \"colour\""},
+                "notes, album, prints or save after expect, got \"colour\""},
         BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\""},
         BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\""},
         BadLine{"expect photos", "1: expected a number of photos after expect photos, got the end of the line"},
@@ -89,9 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen, popup, photos, notes, album or prints after expect, "
-                               "got the end of the line"},
-        BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""}));
+                               "chapter, card, frontend, screen, popup, photos, notes, album, prints or save after "
+                               "expect, got the end of the line"},
+        BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""},
+        BadLine{"random 0 1", "1: expected a whole number of actions from 1 to 100000, got \"0\""},
+        BadLine{"random 10", "1: expected a number of actions and a seed after random, got the end of the line"},
+        BadLine{"random 10 -3", "1: expected a whole number seed from 0 to 4294967295, got \"-3\""},
+        BadLine{"expect save broken", "1: expected valid, got \"broken\""}));
 
 TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
     const std::string script =
@@ -492,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, photo, print, expect, until, screenshot, dump, include), got \"jump\""},
+            "widget, goto, flag, give, photo, print, expect, until, random, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
                       "4: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{
@@ -549,5 +558,59 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{"NotText", "goto sample/lockers\nexpect text button1Lit",
                       "4: expected a text element \"button1Lit\", got an element without text"}),
     [](const ::testing::TestParamInfo<FailingScript>& info) { return info.param.name; });
+
+// A game killed with -9 in the middle of play, again and again on the same documents: every
+// restart must find a whole save of the right types and resume in the scene it names.
+TEST_F(AutoplayGameTest, AGameKilledDuringPlayAlwaysRestartsFromItsLastSave) {
+    const std::string documents = dir + "/documents";
+    const std::string binary = std::string(LIDOMERE_TEST_BINARY_DIR) + "/lidomere";
+    std::ofstream(dir + "/check.play") << "expect save valid\ndump state.json\n";
+    // Moments of the kill, in milliseconds after the start: early (start-up, first saves) to
+    // well into random play.
+    const int killAfterMs[] = {700, 1500, 2300, 3100};
+    for (int round = 0; round < static_cast<int>(std::size(killAfterMs)); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::ofstream(dir + "/play.play") << "wait 8.2\nrandom 100000 " << round + 1 << "\n";
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            ::chdir(dir.c_str());
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            std::freopen((dir + "/play.txt").c_str(), "w", stderr);
+            ::execl(binary.c_str(), binary.c_str(), "--headless", "--seed", "1", "--documents", documents.c_str(),
+                    "--autoplay", "play.play", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs[round]));
+        ::kill(game, SIGKILL);
+        int status = 0;
+        ::waitpid(game, &status, 0);
+        if (!WIFSIGNALED(status)) {
+            std::ifstream output(dir + "/play.txt");
+            std::stringstream text;
+            text << output.rdbuf();
+            FAIL() << "the game ended before it was killed, status " << WEXITSTATUS(status) << ": " << text.str();
+        }
+        if (!fs::exists(documents + "/game.save")) continue;  // killed before its first save
+
+        const Json saved = readJson(documents + "/game.save");
+        ASSERT_TRUE(saved.is_object()) << "the save after the kill is not a whole document";
+        fs::remove(dir + "/state.json");
+        std::string command = "cd " + shellQuote(dir) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                              shellQuote(binary) + " --headless --seed 1 --documents " + shellQuote(documents) +
+                              " --autoplay check.play > check.txt 2>&1";
+        const int raw = std::system(command.c_str());
+        std::ifstream output(dir + "/check.txt");
+        std::stringstream text;
+        text << output.rdbuf();
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << text.str();
+        EXPECT_EQ(text.str().find("Save error"), std::string::npos) << text.str();
+        const Json state = readJson(dir + "/state.json");
+        ASSERT_TRUE(state.is_object()) << text.str();
+        if (saved.contains("scene") && saved["scene"].contains("current"))
+            EXPECT_EQ(state["scene"], saved["scene"]["current"]) << "resumed elsewhere than the save says";
+    }
+}
 
 }  // namespace

@@ -134,7 +134,9 @@ TEST(UtilsJson, DocumentsNestedTooDeeplyReadAsNothing) {
         SCOPED_TRACE(c.name);
         auto value = Utils::jsonDecode(c.text);
         EXPECT_EQ(value.has_value(), c.readable);
-        if (value) EXPECT_NO_THROW((void)Utils::jsonEncode(*value));
+        if (value) {
+            EXPECT_NO_THROW((void)Utils::jsonEncode(*value));
+        }
     }
     EXPECT_EQ(Utils::jsonNestingDepth("{\"a\": [[], {\"b\": \"]]]\"}]}"), 3u);
     EXPECT_EQ(Utils::jsonNestingDepth("42"), 0u);
