@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
         std::cerr << "lidomere: " << error << "\n";
         return 1;
     }
+    vantor::Vantor::cloudHostOverride = line->cloudHost;
     vantor::Vantor::configure(line->fps);
     vantor::Vantor::showSplash = line->splash.value_or(!autoplay);
     if (!line->testcard) vantor::Vantor::instance().postInit();

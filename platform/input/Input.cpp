@@ -49,6 +49,8 @@ struct State {
 
     bool pointerVisible = true;
     bool pointerApplied = false;
+    bool busy = false;
+    SDL_Cursor* waitCursor = nullptr;
     bool textInput = false;
 
     // What the window system last told us about the mouse.
@@ -98,8 +100,18 @@ void deliver(const ListenerList<Event>& list, const Event& event) {
 
 void applyPointerVisibility() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    SDL_ShowCursor(state().pointerVisible ? SDL_ENABLE : SDL_DISABLE);
-    state().pointerApplied = true;
+    auto& s = state();
+    // While busy the system's waiting pointer shows, even over a game that draws its own.
+    if (s.busy && !s.waitCursor) s.waitCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+    if (s.busy && s.waitCursor) {
+        SDL_SetCursor(s.waitCursor);
+    } else if (!s.busy && s.waitCursor) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(s.waitCursor);
+        s.waitCursor = nullptr;
+    }
+    SDL_ShowCursor(s.pointerVisible || s.busy ? SDL_ENABLE : SDL_DISABLE);
+    s.pointerApplied = true;
 }
 
 // Mouse positions come in window coordinates, which differ from drawable pixels on high
@@ -232,6 +244,12 @@ bool Input::mouseAsTouch() {
 
 void Input::setSystemPointerVisible(bool visible) {
     state().pointerVisible = visible;
+    state().pointerApplied = false;
+    applyPointerVisibility();
+}
+
+void Input::setBusyPointer(bool busy) {
+    state().busy = busy;
     state().pointerApplied = false;
     applyPointerVisibility();
 }

@@ -53,6 +53,8 @@ public:
 
     static void setSystemPointerVisible(bool visible);
     [[nodiscard]] static bool isSystemPointerVisible();
+    // The system's waiting pointer, shown while the busy indicator is on (Native).
+    static void setBusyPointer(bool busy);
     static void startTextInput();
     static void stopTextInput();
 

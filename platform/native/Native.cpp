@@ -1,5 +1,6 @@
 #include "platform/native/Native.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -12,6 +13,8 @@
 #include <thread>
 
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/render/Texture.h"
 
 extern char** environ;
 
@@ -182,8 +185,21 @@ bool Native::statusBarHidden() {
     return state().statusBarHidden;
 }
 
+std::uint64_t Native::textureMemoryUsed() {
+    return detail::textureBytesInUse();
+}
+
+std::string Native::buildIdentifier() {
+    SDL_version linked{};
+    SDL_GetVersion(&linked);
+    return "lidomere-platform SDL " + std::to_string(linked.major) + "." + std::to_string(linked.minor) + "." +
+           std::to_string(linked.patch);
+}
+
 void Native::setBusyIndicator(bool shown) {
+    if (state().busy == shown) return;
     state().busy = shown;
+    Input::setBusyPointer(shown);
 }
 
 bool Native::busyIndicatorShown() {

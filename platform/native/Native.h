@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -48,6 +49,10 @@ public:
     static void setBusyIndicator(bool shown);
     [[nodiscard]] static bool busyIndicatorShown();
     [[nodiscard]] static char directorySeparator() { return '/'; }
+    // GPU memory held by textures, in bytes.
+    [[nodiscard]] static std::uint64_t textureMemoryUsed();
+    // What build of the platform this is, for error reports.
+    [[nodiscard]] static std::string buildIdentifier();
 };
 
 namespace detail {

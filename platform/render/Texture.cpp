@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -13,7 +14,12 @@
 
 namespace platform {
 
+namespace {
+std::atomic<std::uint64_t> g_textureBytes{0};
+}  // namespace
+
 Texture::~Texture() {
+    g_textureBytes -= countedBytes;
     if (id != 0 && detail::glAlive() && generation == detail::glGeneration()) {
         GLuint name = id;
         glDeleteTextures(1, &name);
@@ -27,6 +33,7 @@ bool Texture::ensureUploaded() {
     if (id == 0) return false;
     generation = detail::glGeneration();
     detail::renderCounters().textureUploads++;
+    detail::countTextureBytes(*this);
     // The GPU copy is the only one needed from now on.
     std::vector<std::uint8_t>().swap(pending);
     return true;
@@ -205,7 +212,18 @@ std::shared_ptr<Texture> textureFromGl(unsigned id, int width, int height) {
     texture->width = width;
     texture->height = height;
     texture->generation = glGeneration();
+    countTextureBytes(*texture);
     return texture;
+}
+
+void countTextureBytes(Texture& texture) {
+    const auto bytes = static_cast<std::uint64_t>(texture.width) * static_cast<std::uint64_t>(texture.height) * 4u;
+    g_textureBytes += bytes - texture.countedBytes;
+    texture.countedBytes = bytes;
+}
+
+std::uint64_t textureBytesInUse() {
+    return g_textureBytes.load();
 }
 
 unsigned createGlTexture(int width, int height, const void* pixels) {

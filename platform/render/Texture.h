@@ -23,6 +23,7 @@ struct Texture {
     std::string source;                 // file it came from, for messages
     std::vector<std::uint8_t> pending;  // premultiplied RGBA rows, top row first
     unsigned generation = 0;            // the GL context it lives in
+    std::uint64_t countedBytes = 0;     // GPU memory it is counted with (textureBytesInUse)
     // Unique in the run: a texture made where a freed one lived is still told apart.
     const std::uint64_t serial = nextSerial();
 
@@ -48,6 +49,10 @@ void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount);
 // The same through the cache, keyed by path.
 [[nodiscard]] std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density);
 void purgeTextureCache();
+// Counts the texture's GPU memory (RGBA8) towards textureBytesInUse, once.
+void countTextureBytes(Texture& texture);
+// GPU memory held by the textures that exist.
+[[nodiscard]] std::uint64_t textureBytesInUse();
 void clearTextureCache();
 // The cache keeps pictures no node uses for when they are wanted again, up to a budget in bytes
 // of pixels; beyond it the least recently used go first. Pictures in use stay whatever the budget.

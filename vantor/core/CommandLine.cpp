@@ -31,6 +31,8 @@ std::string CommandLine::usage() {
            "  --no-splash                  start without the maker's splash\n"
            "  --splash                     show the splash even in an automated run\n"
            "  --autoplay FILE              play the script FILE, then quit (status 1 if a check fails)\n"
+           "  --cloud-host URL             the cloud service to use (https://HOST[:PORT], or\n"
+           "                               http://127.0.0.1:PORT for one on this machine)\n"
            "  --frame-stats FILE           time every frame (drawing finished) and write the times,\n"
            "                               the worst frame and what it fell on to FILE at the end\n"
            "  --help                       show this help\n";
@@ -106,6 +108,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (arg == "--autoplay") {
             if (!value(line.autoplayFile) || line.autoplayFile.empty())
                 return fail("--autoplay needs a script file");
+        } else if (arg == "--cloud-host") {
+            if (!value(text) || text.empty()) return fail("--cloud-host needs a URL");
+            line.cloudHost = text;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg.starts_with("-")) {

@@ -30,6 +30,8 @@ public:
     std::optional<bool> splash;
     // A script of player actions and checks to play instead of waiting for a player.
     std::string autoplayFile;
+    // The cloud service's host for this run, over the game's setting.
+    std::optional<std::string> cloudHost;
     // Where to write every frame's time when the run ends (nothing: no timing).
     std::string frameStatsFile;
     bool help = false;

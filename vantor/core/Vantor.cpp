@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 
@@ -13,7 +14,9 @@
 #include "platform/native/Native.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/EventBus.h"
+#include "vantor/lib/Cloud.h"
 #include "vantor/lib/Device.h"
+#include "vantor/lib/Error.h"
 #include "vantor/lib/Maths.h"
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/tumbler/Core.h"
@@ -41,6 +44,8 @@ bool Vantor::disableSnapshots = false;
 float Vantor::snapshotWidth = 480;
 float Vantor::snapshotHeight = 320;
 bool Vantor::_busyIndicatorEnabled = true;
+int Vantor::_transfers = 0;
+std::optional<std::string> Vantor::cloudHostOverride;
 bool Vantor::showSplash = false;
 
 namespace {
@@ -177,6 +182,61 @@ void Vantor::setBusyIndicator(bool shown) {
     if (_busyIndicatorEnabled) platform::Native::setBusyIndicator(shown);
 }
 
+void Vantor::transferStarted() {
+    if (_transfers++ == 0) setBusyIndicator(true);
+}
+
+void Vantor::transferEnded() {
+    if (_transfers == 0) return;
+    if (--_transfers == 0) setBusyIndicator(false);
+}
+
+std::optional<std::string> Vantor::cloudBaseUrl(const std::string& host) {
+    std::string url = Utils::trimWhitespace(host);
+    if (url.empty()) return std::nullopt;
+    if (std::any_of(url.begin(), url.end(), [](char c) {
+            return std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c));
+        })) {
+        platform::log("Cloud: the host \"" + url + "\" contains white space; the cloud is off");
+        return std::nullopt;
+    }
+    auto lower = url;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.rfind("http://", 0) == 0) {
+        // The host part: up to the port or path ("[::1]" keeps its brackets).
+        const std::string rest = lower.substr(7);
+        const std::string name = rest.rfind("[", 0) == 0 ? rest.substr(0, rest.find(']') + 1)
+                                                         : rest.substr(0, rest.find_first_of(":/?#"));
+        const bool loopback = name == "localhost" || name == "[::1]" ||
+                              (name.rfind("127.", 0) == 0 &&
+                               name.find_first_not_of("0123456789.") == std::string::npos);
+        if (!loopback) {
+            platform::log("Cloud: \"" + url + "\" is plain http to another machine; use https (the cloud is off)");
+            return std::nullopt;
+        }
+    } else if (lower.rfind("https://", 0) != 0) {
+        if (lower.find("://") != std::string::npos) {
+            platform::log("Cloud: the host \"" + url + "\" is neither http nor https; the cloud is off");
+            return std::nullopt;
+        }
+        url = "https://" + url;
+    }
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+std::optional<std::string> Vantor::cloudBase() const {
+    if (cloudHostOverride) return cloudBaseUrl(*cloudHostOverride);
+    if (const char* env = std::getenv("LIDOMERE_CLOUD_HOST"); env && *env) return cloudBaseUrl(env);
+    // Before the game starts (the splash) the file has not been read yet.
+    const auto game = _started ? Game : readDataObject("game/data/game.json");
+    if (game)
+        if (auto it = game->find("cloudHost"); it != game->end() && it->is_string())
+            return cloudBaseUrl(it->get<std::string>());
+    return std::nullopt;
+}
+
 void Vantor::postInit() {
     if (!showSplash || platform::Native::systemInfo().environment == "simulator") {
         _busyIndicatorEnabled = true;
@@ -184,7 +244,10 @@ void Vantor::postInit() {
         return;
     }
     vantor::Cursor::setSplashActiveQuery([] { return tumbler::Tumbler && tumbler::Tumbler->isActive(); });
-    tumbler::load().build(std::nullopt, [this](const tumbler::Event& event) {
+    auto& splash = tumbler::load();
+    // The splash runs before the game's data is read; its puzzle list comes from the same host.
+    if (auto base = cloudBase()) splash.setDefaultPuzzleURL(*base + "/tumbler/puzzles.json");
+    splash.build(std::nullopt, [this](const tumbler::Event& event) {
         if (event.type != "hide" || event.phase != "did") return;
         _busyIndicatorEnabled = true;
         startGame();
@@ -202,10 +265,17 @@ void Vantor::startGame() {
     Game = readDataObject("game/data/game.json");
     Build = readDataObject("game/data/build.json");
     Device = std::make_unique<vantor::Device>();
-    // WIRE(Cloud): Cloud with "/cloud/save/upload.php" and "/cloud/save/download.php" on the
-    // cloud host.
-    // WIRE(Error): Error with "/cloud/error/log.php", "/cloud/error/download.php", the hook
-    // onError and file writing off when Device->isNintendoSwitch().
+    // Without a usable host the services still exist: transfers fail and say so, and errors
+    // are still logged and shown.
+    const auto base = cloudBase();
+    const std::string host = base.value_or("");
+    Cloud = std::make_unique<vantor::Cloud>(
+        vantor::Cloud::ApiUrl{host + "/cloud/save/upload.php", host + "/cloud/save/download.php"});
+    vantor::Error::Params errorParams;
+    if (base) errorParams.apiUrl = vantor::Error::ApiUrl{host + "/cloud/error/log.php", host + "/cloud/error/download.php"};
+    errorParams.onError = [this](const Json& event) { return onError(event); };
+    errorParams.disableFileWriting = Device->isNintendoSwitch();
+    Error = std::make_unique<vantor::Error>(std::move(errorParams));
     Clipboard = std::make_unique<vantor::Clipboard>();
     Maths = std::make_unique<vantor::Maths>();
     Mouse = std::make_unique<vantor::Mouse>();
@@ -376,8 +446,10 @@ void Vantor::sendErrorReport(const Json& error,
     Json payload = {{"time", static_cast<long long>(std::time(nullptr))},
                     {"data", {{"save", nullptr}, {"error", error}}}};
     if (SaveManager) payload["data"]["save"] = SaveManager->get();
-    // WIRE(Cloud)        Cloud->upload(payload, onComplete); return;
-    (void)payload;
+    if (Cloud) {
+        Cloud->upload(payload, std::move(onComplete));
+        return;
+    }
     if (onComplete) onComplete(std::nullopt);
 }
 
@@ -401,8 +473,18 @@ void Vantor::readErrorReport(
     std::string key = id ? Utils::trimWhitespace(*id) : std::string();
     std::transform(key.begin(), key.end(), key.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    // WIRE(Error)  when !key.empty(): Error->download(key, reply -> splitErrorReport(reply) ->
-    //              onComplete(error, save)); return;
+    if (id && Error) {
+        Error->download(key, [onComplete = std::move(onComplete)](std::optional<Json> reply) {
+            if (!onComplete) return;
+            if (!reply) {
+                onComplete(std::nullopt, std::nullopt);
+                return;
+            }
+            auto [error, save] = splitErrorReport(*reply);
+            onComplete(std::move(error), std::move(save));
+        });
+        return;
+    }
     if (onComplete) onComplete(std::nullopt, std::nullopt);
 }
 

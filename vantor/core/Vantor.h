@@ -95,6 +95,18 @@ public:
     static void installUnhandledErrorHandler();
     // Show or hide the busy indicator; ignored from configure() until the game starts.
     static void setBusyIndicator(bool shown);
+    // Transfers of the cloud and error services: the busy indicator shows while any runs.
+    static void transferStarted();
+    static void transferEnded();
+
+    // The cloud host of this run, over the game's setting ("cloudHost" of game.json) and the
+    // environment (LIDOMERE_CLOUD_HOST); set from the command line (--cloud-host).
+    static std::optional<std::string> cloudHostOverride;
+    // The base URL for a configured host: "https://" unless given; plain "http://" only for a
+    // server on this machine (saves do not cross a network in the clear). Nothing when unusable.
+    [[nodiscard]] static std::optional<std::string> cloudBaseUrl(const std::string& host);
+    // The base URL this run uses, from the override, the environment or the setting.
+    [[nodiscard]] std::optional<std::string> cloudBase() const;
 
     // Window size in pixels from the "display-resolution" setting: [width, height], a missing,
     // non-positive or -1 element standing for the screen's size; nothing without a value.
@@ -171,6 +183,7 @@ private:
     std::uint64_t _frameListener = 0;
     std::uint64_t _humTimer = 0;
     static bool _busyIndicatorEnabled;
+    static int _transfers;
 };
 
 }  // namespace vantor

@@ -7,6 +7,11 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
+#include "platform/net/Http.h"
+#include "platform/net/HttpBackend.h"
+#include "platform/storage/Storage.h"
+#include "support/LocalCloud.h"
+#include "vantor/lib/Error.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
@@ -162,6 +167,41 @@ TEST_F(ScriptTest, AFailingCallbackIsReportedAndTheSceneRunsOn) {
         }
         probe.failIn.clear();
     }
+}
+
+// The error service of the game hears a failing callback: a log entry naming the function and
+// the scene, and a crash file that the cloud service takes.
+TEST_F(ScriptTest, AScriptErrorReachesTheErrorLogAndTheCloud) {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) ::unsetenv(name);
+    const std::string oldDocuments = platform::Storage::directory(platform::Directory::Documents);
+    platform::Storage::setDirectory(platform::Directory::Documents, testsupport::makeTempDir("script-errors"));
+    {
+        testsupport::LocalCloud cloud;
+        auto& app = vantor::Vantor::instance();
+        vantor::Error::Params params;
+        params.apiUrl = vantor::Error::ApiUrl{cloud.base() + "/cloud/error/log.php", cloud.base() + "/cloud/error/download.php"};
+        params.onError = [&app](const vantor::Json& event) { return app.onError(event); };
+        app.Error = std::make_unique<vantor::Error>(std::move(params));
+
+        manager().goToScene(kScripted, true);
+        probe.failIn = {"onHotspotPress"};
+        click(0, 0);
+        probe.failIn.clear();
+        const auto log = platform::Storage::read(vantor::Error::kLogFile, platform::Directory::Documents);
+        ASSERT_TRUE(log);
+        EXPECT_NE(log->find("boom in onHotspotPress\nNO STACK\n"), std::string::npos) << *log;
+        EXPECT_NE(log->find("Function Name: onHotspotPress\nScene: fixture/scripted\n"), std::string::npos) << *log;
+
+        for (int i = 0; i < 500 && platform::Http::activeTransfers() > 0; ++i) platform::Http::waitAndPoll(20);
+        std::size_t stored = 0;
+        for (const auto& line : cloud.log()) stored += line.rfind("stored error report ", 0) == 0;
+        EXPECT_EQ(stored, 1u);
+        for (const auto& file : platform::Storage::list("", platform::Directory::Documents))
+            EXPECT_FALSE(vantor::Error::isCrashFile(file)) << file << " was confirmed and should be gone";
+        app.Error.reset();
+        platform::detail::httpShutdown();
+    }
+    platform::Storage::setDirectory(platform::Directory::Documents, oldDocuments);
 }
 
 TEST_F(ScriptTest, AFailingReleaseCallbackStillLetsTheReleaseRulesRun) {

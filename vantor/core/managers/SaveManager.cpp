@@ -1,5 +1,7 @@
 #include "vantor/core/managers/SaveManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <iterator>
 #include <string>
@@ -16,6 +18,7 @@
 #include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
+#include "vantor/lib/Cloud.h"
 #include "vantor/lib/Utils.h"
 
 namespace vantor {
@@ -295,6 +298,45 @@ void SaveManager::reset() {
     _encodedParts.erase("photoAlbum");
     if (app.Chapters) app.Chapters->reset();
     save();
+}
+
+void SaveManager::exportData(std::function<void(std::optional<std::string> id)> onComplete) {
+    auto& app = Vantor::instance();
+    auto field = [](const std::optional<Json>& file, const char* key) {
+        if (!file) return Json();
+        auto it = file->find(key);
+        return it == file->end() ? Json() : *it;
+    };
+    Json payload = {{"time", static_cast<long long>(std::time(nullptr))},
+                    {"game", field(app.Game, "id")},
+                    {"data", _document},
+                    {"version", field(app.Build, "version")},
+                    {"build", field(app.Build, "number")}};
+    if (!app.Cloud) {
+        if (onComplete) onComplete(std::nullopt);
+        return;
+    }
+    app.Cloud->upload(payload, std::move(onComplete));
+}
+
+void SaveManager::import(const std::optional<std::string>& id, std::function<void(bool)> onComplete) {
+    auto& app = Vantor::instance();
+    if (!id || !app.Cloud) {
+        if (onComplete) onComplete(false);
+        return;
+    }
+    std::string key = Utils::trimWhitespace(*id);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    app.Cloud->download(key, [this, onComplete = std::move(onComplete)](std::optional<Json> data) {
+        if (!data) {
+            if (onComplete) onComplete(false);
+            return;
+        }
+        load(*data);
+        save();
+        if (onComplete) onComplete(true);
+    });
 }
 
 std::optional<Json> SaveManager::_readSaveFile() {

@@ -6,6 +6,7 @@
 // game overwrites it.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,7 +60,13 @@ public:
     // inventory and scene parts).
     [[nodiscard]] static std::optional<Json> part(const Json& document, const std::string& key);
 
-    // Cloud import by save ID and cloud export arrive with the cloud service.
+    // Uploads the live document as a cloud export (time, game, data, version, build) without
+    // saving first; `onComplete(id)` with the save ID, or `onComplete()` when it failed.
+    void exportData(std::function<void(std::optional<std::string> id)> onComplete);
+    // Import by save ID: the ID upper-cased and trimmed, downloaded; a save that comes back is
+    // loaded into every manager and written, then `onComplete(true)`. Otherwise (no ID, no save
+    // data) `onComplete(false)` and the game is untouched.
+    void import(const std::optional<std::string>& id, std::function<void(bool)> onComplete);
 
 private:
     bool _event(const Event& event);

@@ -1,0 +1,264 @@
+// Save transfer and error reports of the running game against the real cloud service on
+// loopback, and against a loopback server that answers what no cloud service should.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/native/Native.h"
+#include "platform/net/Http.h"
+#include "platform/net/HttpBackend.h"
+#include "platform/storage/Storage.h"
+#include "support/Headless.h"
+#include "support/LocalCloud.h"
+#include "vantor/core/EventBus.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SaveManager.h"
+#include "vantor/game/Flags.h"
+#include "vantor/lib/Cloud.h"
+#include "vantor/lib/Error.h"
+#include "vantor/lib/Utils.h"
+
+namespace fs = std::filesystem;
+using platform::Directory;
+using vantor::Json;
+using vantor::Vantor;
+
+namespace {
+
+// Runs the platform's HTTP completions until `done` holds (or a generous bound passes).
+void waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) platform::Http::waitAndPoll(20);
+}
+
+std::vector<std::string> filesEndingWith(Directory dir, const std::string& suffix) {
+    std::vector<std::string> found;
+    for (const auto& name : platform::Storage::list("", dir))
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(name);
+    return found;
+}
+
+// A started game whose documents and temporary folders are its own.
+class CloudGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            ::unsetenv(name);
+        testsupport::ensureRuntime();
+        _oldDocuments = platform::Storage::directory(Directory::Documents);
+        _oldTemporary = platform::Storage::directory(Directory::Temporary);
+        platform::Storage::setDirectory(Directory::Temporary, testsupport::makeTempDir("tmp"));
+        vantor::EventBus::clear();
+        Vantor::resetInstance();
+    }
+    void TearDown() override {
+        Vantor::resetInstance();
+        vantor::EventBus::clear();
+        Vantor::cloudHostOverride.reset();
+        // Before the service stops: it would wait for curl's idle connections to time out.
+        platform::detail::httpShutdown();
+        _cloud.reset();
+        platform::Storage::setDirectory(Directory::Documents, _oldDocuments);
+        platform::Storage::setDirectory(Directory::Temporary, _oldTemporary);
+    }
+    // A new run of the game on `documents`, speaking to `host`.
+    static Vantor& startGame(const std::string& documents, const std::string& host) {
+        Vantor::resetInstance();
+        vantor::EventBus::clear();
+        platform::Storage::setDirectory(Directory::Documents, documents);
+        Vantor::cloudHostOverride = host;
+        Vantor& game = Vantor::instance();
+        game.startGame();
+        return game;
+    }
+    static std::optional<std::string> exportSave(Vantor& game) {
+        bool done = false;
+        std::optional<std::string> id;
+        game.SaveManager->exportData([&](std::optional<std::string> result) {
+            id = std::move(result);
+            done = true;
+        });
+        EXPECT_TRUE(platform::Native::busyIndicatorShown()) << "the busy indicator shows during the transfer";
+        waitUntil([&] { return done; });
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(platform::Native::busyIndicatorShown());
+        return id;
+    }
+    static std::optional<bool> importSave(Vantor& game, const std::string& id) {
+        std::optional<bool> result;
+        game.SaveManager->import(id, [&](bool ok) { result = ok; });
+        waitUntil([&] { return result.has_value(); });
+        return result;
+    }
+
+    testsupport::LocalCloud& cloud() {
+        if (!_cloud) _cloud = std::make_unique<testsupport::LocalCloud>();
+        return *_cloud;
+    }
+
+    std::string _oldDocuments, _oldTemporary;
+    std::unique_ptr<testsupport::LocalCloud> _cloud;
+};
+
+TEST_F(CloudGameTest, ASaveExportedOnOneDeviceIsImportedOnAnother) {
+    const std::string first = testsupport::makeTempDir("device-a"), second = testsupport::makeTempDir("device-b");
+
+    Vantor* game = &startGame(first, cloud().base());
+    game->Flags->set("cloudDoor", Json("open"));
+    auto id = exportSave(*game);
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(filesEndingWith(Directory::Temporary, ".cloud").empty()) << "a taken upload leaves no file";
+
+    game = &startGame(second, cloud().base());
+    EXPECT_FALSE(game->Flags->get("cloudDoor"));
+    // As a player might type it: lower case, spaces around and inside.
+    std::string typed = "  " + id->substr(0, 5) + " " + id->substr(5) + " ";
+    for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(importSave(*game, typed), true);
+    EXPECT_EQ(game->Flags->get("cloudDoor"), Json("open"));
+    auto written = vantor::Utils::jsonDecode(*platform::Storage::read("game.save", Directory::Documents));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["flags"]["cloudDoor"], "open") << "the import is written at once";
+}
+
+TEST_F(CloudGameTest, ARefusedUploadKeepsItsCloudFileAndUnknownIdsImportNothing) {
+    Vantor& game = startGame(testsupport::makeTempDir("device"), cloud().base());
+    game.Flags->set("kept", Json(true));
+    const Json before = game.SaveManager->get();
+
+    // The service answers "0" to a document that carries no save.
+    std::optional<std::optional<std::string>> answer;
+    game.Cloud->upload(Json{{"time", 1}}, [&](std::optional<std::string> id) { answer = id; });
+    waitUntil([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+    auto left = filesEndingWith(Directory::Temporary, ".cloud");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(vantor::Utils::jsonDecode(*platform::Storage::read(left[0], Directory::Temporary)), Json({{"time", 1}}));
+
+    for (const std::string id : {"", "ZZZZZZZZZZ", "'; DROP TABLE saves; --", "../../etc/passwd", "a&id=b#c"})
+        EXPECT_EQ(importSave(game, id), false) << id;
+    EXPECT_EQ(game.SaveManager->get()["flags"], before["flags"]);
+    EXPECT_EQ(game.Flags->get("kept"), Json(true));
+}
+
+TEST_F(CloudGameTest, WithoutANetworkExportAndImportFailAndTheGameStays) {
+    std::string deadHost;
+    {
+        testsupport::LocalCloud gone;
+        deadHost = gone.base();
+    }
+    Vantor& game = startGame(testsupport::makeTempDir("offline"), deadHost);
+    game.Flags->set("kept", Json(1));
+    EXPECT_FALSE(exportSave(game));
+    EXPECT_EQ(filesEndingWith(Directory::Temporary, ".cloud").size(), 1u);
+    EXPECT_EQ(importSave(game, "ABCDEFGH23"), false);
+    EXPECT_EQ(game.Flags->get("kept"), Json(1));
+}
+
+// Whatever sits at the address, a proxy's error page or a broken server, only a JSON object
+// is a save and only a short code is an ID.
+TEST_F(CloudGameTest, AnswersThatAreNoSaveOrNoIdAreFailures) {
+    struct Case {
+        int status;
+        std::string body;
+        bool isSave, isId;
+    };
+    const std::vector<Case> cases = {
+        {200, "<html><body><h1>502 Bad Gateway</h1></body></html>", false, false},
+        {200, "", false, false},
+        {200, R"({"flags":{"a":)", false, false},
+        {200, R"([{"flags":{}}])", false, false},
+        {200, "null", false, true},  // short and plain: the client cannot tell it from an ID
+        {200, "0", false, false},
+        {500, R"({"flags":{}})", false, false},
+        {404, "ABCDEFGH23", false, false},
+        {200, std::string(100, 'A'), false, false},
+        {200, "ABCDEFGH23", false, true},
+        {200, "ABCDEFGH23\n", false, true},
+        {200, R"({"flags":{"a":1}})", true, false},
+    };
+    httplib::Server server;
+    std::size_t current = 0;
+    auto respond = [&](const httplib::Request&, httplib::Response& res) {
+        res.status = cases[current].status;
+        res.set_content(cases[current].body, "text/html");
+    };
+    server.Get("/cloud/save/download.php", respond);
+    server.Post("/cloud/save/upload.php", respond);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    vantor::Cloud cloud({"http://127.0.0.1:" + std::to_string(port) + "/cloud/save/upload.php",
+                         "http://127.0.0.1:" + std::to_string(port) + "/cloud/save/download.php"});
+    for (current = 0; current < cases.size(); ++current) {
+        const Case& c = cases[current];
+        std::optional<std::optional<Json>> data;
+        cloud.download(std::string("ABCDEFGH23"), [&](std::optional<Json> d) { data = std::move(d); });
+        waitUntil([&] { return data.has_value(); });
+        ASSERT_TRUE(data) << c.body;
+        EXPECT_EQ(data->has_value(), c.isSave) << c.status << " " << c.body;
+
+        std::optional<std::optional<std::string>> id;
+        cloud.upload(Json{{"data", Json::object()}}, [&](std::optional<std::string> i) { id = std::move(i); });
+        waitUntil([&] { return id.has_value(); });
+        ASSERT_TRUE(id) << c.body;
+        EXPECT_EQ(id->has_value(), c.isId) << c.status << " " << c.body;
+        if (c.isId) {
+            EXPECT_EQ(**id, c.body) << "the ID is handed on as it came";
+        }
+    }
+    platform::detail::httpShutdown();
+    server.stop();
+    thread.join();
+}
+
+TEST_F(CloudGameTest, ErrorReportsGoUpAsSavesAndComeBackSplit) {
+    Vantor& game = startGame(testsupport::makeTempDir("reporter"), cloud().base());
+    game.Flags->set("reported", Json(7));
+    std::optional<std::optional<std::string>> id;
+    game.sendErrorReport(Json{{"type", "script"}, {"message", "boom"}},
+                         [&](std::optional<std::string> result) { id = std::move(result); });
+    waitUntil([&] { return id.has_value(); });
+    ASSERT_TRUE(id && *id);
+
+    bool done = false;
+    std::optional<Json> error, save;
+    std::string typed = " " + **id + " ";
+    for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    game.readErrorReport(typed, [&](std::optional<Json> e, std::optional<Json> s) {
+        error = std::move(e);
+        save = std::move(s);
+        done = true;
+    });
+    waitUntil([&] { return done; });
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["message"], "boom");
+    EXPECT_EQ((*error)["type"], "script");
+    ASSERT_TRUE(save);
+    EXPECT_EQ((*save)["flags"]["reported"], 7);
+}
+
+TEST(CloudHost, TheGameSpeaksHttpsExceptToItsOwnMachine) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"cloud.example.org", "https://cloud.example.org"},
+        {"cloud.example.org:8443/", "https://cloud.example.org:8443"},
+        {"https://cloud.example.org", "https://cloud.example.org"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://localhost:9000/", "http://localhost:9000"},
+        {"http://[::1]:9000", "http://[::1]:9000"},
+        {"http://cloud.example.org", std::nullopt},
+        {"http://127.0.0.1.example.org", std::nullopt},
+        {"ftp://cloud.example.org", std::nullopt},
+        {"cloud example", std::nullopt},
+        {"  ", std::nullopt},
+    };
+    for (const auto& [host, expected] : cases) EXPECT_EQ(Vantor::cloudBaseUrl(host), expected) << host;
+}
+
+}  // namespace
