@@ -142,17 +142,33 @@ bool Options::resolutionChanged(const Json& entry) {
 }
 
 void Options::exportSave() {
+    auto& app = Vantor::instance();
     if (Frontend* f = frontend()) f->showScreen("mainMenu");
-    platform::log("Network error: the cloud service is not part of this build; the save was not exported");
-    if (Frontend* f = frontend()) f->openPopup("saveNotExported");
+    if (!app.SaveManager) {
+        if (Frontend* f = frontend()) f->openPopup("saveNotExported");
+        return;
+    }
+    app.SaveManager->exportData([](std::optional<std::string> id) {
+        Frontend* f = frontend();
+        if (!f) return;
+        if (id)
+            f->openPopup("saveExported", {{"id", *id}});
+        else
+            f->openPopup("saveNotExported");
+    });
 }
 
-void Options::importSave(const std::string&) {
-    platform::log("Network error: the cloud service is not part of this build; no save was imported");
-    if (Frontend* f = frontend()) {
+void Options::importSave(const std::string& id) {
+    auto& app = Vantor::instance();
+    auto finished = [](bool imported) {
+        Frontend* f = frontend();
+        if (!f) return;
         f->closePopup();
-        f->openPopup("saveNotImported");
-    }
+        f->openPopup(imported ? "saveImported" : "saveNotImported");
+    };
+    // The text goes as typed: the save manager upper-cases it and drops the spaces.
+    if (!app.SaveManager) return finished(false);
+    app.SaveManager->import(id, finished);
 }
 
 Options::Options() : Screen("options") {

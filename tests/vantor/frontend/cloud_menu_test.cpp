@@ -1,0 +1,56 @@
+// Export and import of the saved game through the options screen and its popups, against the
+// real cloud service on loopback: a save moved from one documents folder to another.
+
+#include <gtest/gtest.h>
+
+#include "platform/net/Http.h"
+#include "platform/net/HttpBackend.h"
+#include "platform/storage/Storage.h"
+#include "support/LocalCloud.h"
+#include "vantor/core/Vantor.h"
+#include "vantor/frontend/Frontend.h"
+#include "vantor/frontend/MenuWorld.h"
+#include "vantor/frontend/Popup.h"
+#include "vantor/frontend/widgets/Label.h"
+#include "vantor/game/Flags.h"
+#include "vantor/lib/Clipboard.h"
+
+namespace {
+
+using vantor::Json;
+using vantor::Vantor;
+
+class CloudMenuTest : public menutest::MenuWorld {
+protected:
+    void TearDown() override {
+        MenuWorld::TearDown();
+        Vantor::cloudHostOverride.reset();
+        platform::detail::httpShutdown();
+        _cloud.reset();
+    }
+    std::unique_ptr<testsupport::LocalCloud> _cloud;
+};
+
+TEST_F(CloudMenuTest, ASaveExportedFromTheOptionsIsImportedInAnotherDocumentsFolder) {
+    _cloud = std::make_unique<testsupport::LocalCloud>();
+    Vantor::cloudHostOverride = _cloud->base();
+    start();
+    play("widget play\nwait 9\ngoto sample/hall\nflag cloudDoor \"open\"\nkey escape\nwidget options\nwidget export\n"
+         "until 10 popup saveExported\n");
+    auto* label = dynamic_cast<vantor::Label*>(front().getWidget("id"));
+    ASSERT_TRUE(label);
+    const std::string id = label->getText();
+    EXPECT_EQ(Vantor::instance().Clipboard->pasteText().value_or(""), id);
+    play("widget ok\n");
+
+    const std::string other = testsupport::makeTempDir("other-device");
+    platform::Storage::setDirectory(platform::Directory::Documents, other);
+    start();
+    EXPECT_FALSE(Vantor::instance().Flags->get("cloudDoor"));
+    std::string typed = id;
+    for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    play("widget options\nwidget import\nwidget id " + typed + "\nwidget ok\nuntil 10 popup saveImported\n"
+         "widget ok\nexpect scene sample/hall\nexpect flag cloudDoor \"open\"\n");
+}
+
+}  // namespace
