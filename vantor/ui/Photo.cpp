@@ -104,9 +104,9 @@ Photo::Photo(const std::shared_ptr<platform::Group>& parent, float width, float 
 
     _buttonGroup = platform::Group::create();
     _group->insert(_buttonGroup);
-    for (const auto& spec : kButtons) {
+    for (const auto& entry : kButtons) {
         auto button = std::make_unique<PhotoButton>(
-            _buttonGroup, spec.id, spec.image, spec.place, spec.insetX, spec.insetY, nullptr,
+            _buttonGroup, entry.id, entry.image, entry.place, entry.insetX, entry.insetY, nullptr,
             [this](const std::string& id) { _buttonReleased(id); },
             [this] { return !_destroyed && _record && (!_acceptsInput || _acceptsInput()); });
         button->moveToPosition(_width, _height);
