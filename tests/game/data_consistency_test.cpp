@@ -23,7 +23,7 @@ namespace {
 // Names the data may use before their scene exists, each with the reason. Keep it empty, or
 // short and temporary: a name here is a link the player can follow into nothing.
 const std::set<std::string> kScenesNotYetBuilt = {
-    "credits",  // the credits scene after the endings and the egg: still to be built
+    "chapter6",  // chapter 6 and the endings after it: still to be built
 };
 
 const fs::path kGame = fs::path(LIDOMERE_TEST_SOURCE_DIR) / "game";
@@ -121,14 +121,14 @@ TEST_F(GameData, EverySceneLinkAndActionLeadsToAScene) {
 
 TEST_F(GameData, EveryScriptGoesToScenesThatExist) {
     // Scripts change scenes by name; a name in the code must be a scene too.
-    const std::regex call(R"re(goTo(Scene|Chapter)\s*\(\s*(?:[^,()"]*,\s*)?"([^"]+)")re");
+    const std::regex call(R"re((?:goTo(?:Scene|Chapter)|setNextScene)\s*\(\s*(?:[^,()"]*,\s*)?"([^"]+)")re");
     for (const fs::path& root : {kGame / "scenes", kGame / "scripts"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             const auto extension = entry.path().extension();
             if (extension != ".cpp" && extension != ".h") continue;
             const std::string source = readText(entry.path());
             for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it)
-                needScene((*it)[2], fs::relative(entry.path(), kGame).generic_string());
+                needScene((*it)[1], fs::relative(entry.path(), kGame).generic_string());
         }
     }
     EXPECT_EQ(problems, std::vector<std::string>{});
