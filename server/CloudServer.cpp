@@ -32,9 +32,18 @@ void refuse(httplib::Response& res, int status) {
     answer(res, status, "0");
 }
 
+// Deeper than any save the game writes: such a body is refused before it is stored, since
+// writing it out again (a download) recurses once per level.
+constexpr int kMaxDepth = 100;
+
 std::optional<Json> parseObject(const std::string& text) {
-    Json value = Json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    bool tooDeep = false;
+    Json::parser_callback_t guard = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    Json value = Json::parse(text, guard, false);
+    if (tooDeep || value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }
 

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-3}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(save data scene script puzzles cloud)
+[ ${#targets[@]} -eq 0 ] && targets=(save data scene script puzzles cloud server)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

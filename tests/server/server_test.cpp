@@ -81,6 +81,24 @@ TEST(CloudServerTest, UploadsThatAreNotACloudDocumentAreRefusedWithZero) {
     }
 }
 
+// A body nested deeper than any save (a hostile upload within the size limit) is refused, so it
+// can never be stored and take the service down when it is read back or written out.
+TEST(CloudServerTest, BodiesNestedBeyondReasonAreRefused) {
+    LocalCloud cloud;
+    const int depth = 200000;
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    for (const std::string& body :
+         {R"({"time":1,"data":{"flags":)" + nested + "}}", R"({"message":"x","save":1,"deep":)" + nested + "}"}) {
+        for (const char* path : {"/cloud/save/upload.php", "/cloud/error/log.php"}) {
+            Answer up = post(cloud, path, body);
+            EXPECT_EQ(up.body, "0") << path;
+            EXPECT_NE(up.status, 200) << path;
+        }
+    }
+    // The service is still there and answers as before.
+    EXPECT_EQ(post(cloud, "/cloud/save/upload.php", cloudDocument().dump()).status, 200);
+}
+
 TEST(CloudServerTest, UnknownOrMalformedIdsAreNotFoundAndNoJsonObject) {
     LocalCloud cloud;
     Answer up = post(cloud, "/cloud/save/upload.php", cloudDocument().dump());
