@@ -141,12 +141,6 @@ void Puzzle::_centreGrid() {
     _items->y = platform::Window::contentCentreY() - b.height() / 2 - 10;
 }
 
-bool Puzzle::isOn(const platform::Node& node, float width, float x, float y) {
-    const auto b = node.contentBounds();
-    const float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
-    return std::hypot(x - cx, y - cy) <= width / 2;
-}
-
 void Puzzle::_playSelect() { play(_selectSound); }
 
 void Puzzle::touch(platform::TouchPhase phase, float x, float y) {

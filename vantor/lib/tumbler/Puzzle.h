@@ -52,8 +52,6 @@ protected:
     void _playSelect();
     // Grid position of column c, row r (both from 1) for buttons of the given size.
     static platform::Point gridPosition(int c, int r, float w, float h);
-    // Whether a content point lies within half a node's width of its centre.
-    static bool isOn(const platform::Node& node, float width, float x, float y);
 
     // Reading an entry: a whole number key within [low, high], and a list of whole numbers each
     // within [low, high]; false with the reason when the entry does not have it.
