@@ -438,7 +438,8 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
         {"until", "until SECONDS CHECK",
          "plays frame after frame until the check (anything after expect) holds, failing once SECONDS of game "
          "time (at most 600) have gone by without it: for what takes a varying time, such as text typed at a "
-         "random pace, so a script never depends on the seed's luck",
+         "random pace, so a script never depends on the seed's luck; while a transfer or a photo or note file "
+         "is still being written it waits on, up to SECONDS of real time",
          [](R& r) {
              auto [seconds, check] = splitWord(r.command.rest);
              if (seconds.empty()) return r.fail("a number of seconds after until", "the end of the line");
