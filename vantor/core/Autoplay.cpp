@@ -39,6 +39,7 @@
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
+#include "vantor/lib/Cloud.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
@@ -832,14 +833,32 @@ bool Autoplay::_widget(const Command& c, const std::string& id, const std::strin
     return click(centre.x, centre.y);
 }
 
+namespace {
+
+// Work that runs on real time beside the game's clock: a transfer on loopback or a photo being
+// encoded can take longer than a headless run's frames, which pass as fast as they are drawn.
+bool backgroundWorkInFlight() {
+    auto& app = Vantor::instance();
+    return (app.Cloud && app.Cloud->isTransferring()) || (app.Camera && app.Camera->pendingPhotos() > 0) ||
+           (app.PhotoAlbum && app.PhotoAlbum->pendingNotes() > 0);
+}
+
+}  // namespace
+
 bool Autoplay::_until(const Command& c) {
     const auto limit = static_cast<std::uint64_t>(std::ceil(c.within * platform::Runtime::fps()));
+    const auto started = std::chrono::steady_clock::now();
+    const auto wallLimit = std::chrono::duration<double>(c.within);
     for (std::uint64_t frame = 0;; ++frame) {
         if (_expect(c)) {
             _failure.clear();
             return true;
         }
-        if (frame >= limit) break;
+        // Past the play time, wait on only while background work is still running, up to the
+        // same number of seconds of real time.
+        if (frame >= limit &&
+            !(backgroundWorkInFlight() && std::chrono::steady_clock::now() - started < wallLimit))
+            break;
         if (!_frames(c, 1)) return false;
     }
     _failure += " after " + formatNumber(c.within) + " s";

@@ -25,7 +25,8 @@
 // game.save as the next start would and checks that every part has its type.
 // "until" plays frame after frame until the check (anything after expect) holds, failing once
 // SECONDS of game time have gone by without it: for what takes a varying time, such as text
-// typed at a random pace, so a script never depends on the seed's luck.
+// typed at a random pace, so a script never depends on the seed's luck. While a transfer or a
+// photo or note file is still being written it waits on, up to SECONDS of real time.
 // "tap ID" taps the scene's visible hotspot with that id, or else the HUD button with that key
 // ("camera", "photoAlbum-closed", "nextPage"). "photos" counts the camera's photo records; a
 // photo's record arrives with its file, so it first lets frames run (up to a second) while
