@@ -62,6 +62,7 @@ struct RuntimeState {
     FrameListenerId nextListener = 1;
     Runtime::ErrorHandler errorHandler;
     bool drawHeadlessFrames = true;
+    bool headlessWaits = true;
     Runtime::FrameTimer frameTimer;
 };
 
@@ -264,6 +265,7 @@ bool Runtime::init(const Options& options, std::string* error) {
     if (s.options.fps != 30 && s.options.fps != 60) s.options.fps = 60;
     s.quit = false;
     s.drawHeadlessFrames = true;
+    s.headlessWaits = true;
     s.frames = 0;
     s.baseMs = 0;
     s.baseFrame = 0;
@@ -401,17 +403,17 @@ void Runtime::step() {
     pollEvents();
     detail::runGuarded([] { Input::pump(); });
     // The virtual clock does not wait for a worker, so it is waited for here instead.
-    Background::poll(s.options.headless);
+    Background::poll(s.options.headless && s.headlessWaits);
     Prefetch::poll();
     detail::runDueTimers(now);
     detail::runTweens(now);
     detail::runGuarded([] { Audio::poll(); });
     detail::runGuarded([] { Http::poll(); });
     runFrameListeners();
-    // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
     // One picture decoded ahead a frame goes to the GPU, so that the frame that first shows it
     // does not have to.
     detail::uploadPrefetchedTexture();
+    // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
     if (s.drawHeadlessFrames || !s.options.headless || s.frameTimer) {
         detail::renderStage();
         detail::presentFrame();
@@ -427,6 +429,10 @@ void Runtime::step() {
 
 void Runtime::setHeadlessFrameDrawing(bool draw) {
     rt().drawHeadlessFrames = draw;
+}
+
+void Runtime::setHeadlessBackgroundWaits(bool wait) {
+    rt().headlessWaits = wait;
 }
 
 bool Runtime::headlessFrameDrawing() {
