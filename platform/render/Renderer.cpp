@@ -79,6 +79,9 @@ struct RendererState {
     std::vector<std::uint32_t> indices;
     int batchMode = -1;  // the open batch's program mode, -1 when empty
     GLuint batchTexture = 0;
+    // The open batch covers what is under it: drawn without blending, which gives the same
+    // pixels (source alpha 1 keeps nothing of the destination) for less fill work.
+    bool batchOpaque = false;
     std::vector<Target> targets;
     RenderTarget screen;
     std::vector<std::unique_ptr<RenderTarget>> temps;
@@ -194,12 +197,20 @@ ShaderProgram* blurProgram(bool shaped, int masks, bool spread = false) {
 void flush() {
     auto& r = R();
     if (r.batchMode >= 0 && !r.indices.empty()) {
-        if (auto* program = mainProgram(r.batchMode, activeMasks())) submit(*program, r.batchTexture);
+        if (auto* program = mainProgram(r.batchMode, activeMasks())) {
+            if (r.batchOpaque) {
+                glCheck(glDisable(GL_BLEND));
+                renderCounters().opaqueDrawCalls++;
+            }
+            submit(*program, r.batchTexture);
+            if (r.batchOpaque) glCheck(glEnable(GL_BLEND));
+        }
     }
     r.vertices.clear();
     r.indices.clear();
     r.batchMode = -1;
     r.batchTexture = 0;
+    r.batchOpaque = false;
 }
 
 void appendQuad(const Vertex (&q)[4]) {
@@ -213,12 +224,15 @@ enum Mode : int { kFlat = 0, kTextured = 1, kShape = 2, kShapeTextured = 3 };
 
 // Painter's order is kept: a draw joins the open batch when it needs the same program and, for
 // textured modes, the same texture.
-void useBatch(int mode, GLuint texture) {
+void useBatch(int mode, GLuint texture, bool opaque = false) {
     auto& r = R();
     bool textured = mode == kTextured || mode == kShapeTextured;
-    if (r.batchMode >= 0 && (r.batchMode != mode || (textured && r.batchTexture != texture))) flush();
+    if (r.batchMode >= 0 &&
+        (r.batchMode != mode || (textured && r.batchTexture != texture) || r.batchOpaque != opaque))
+        flush();
     r.batchMode = mode;
     if (textured) r.batchTexture = texture;
+    r.batchOpaque = opaque;
 }
 
 void bindTarget(const Target& t) {
@@ -331,7 +345,8 @@ void emitSegment(const Affine& m, Point p0, Point p1, float width, Colour colour
     emitShape(m * frame, length / 2 + width / 2, width / 2, width / 2, 0, fill, Colour{0, 0, 0, 0});
 }
 
-void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Colour tint, GLuint texture) {
+void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Colour tint, GLuint texture,
+                      bool opaque = false) {
     const float xs[4] = {-hw, hw, hw, -hw}, ys[4] = {-hh, -hh, hh, hh};
     const float us[4] = {uv.u0, uv.u1, uv.u1, uv.u0}, vs[4] = {uv.v0, uv.v0, uv.v1, uv.v1};
     Vertex q[4];
@@ -343,7 +358,7 @@ void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Col
         v.mode = kTextured;
         q[i] = v;
     }
-    useBatch(kTextured, texture);
+    useBatch(kTextured, texture, opaque);
     appendQuad(q);
 }
 
@@ -529,7 +544,9 @@ void drawTextured(Node& node, Affine m, float alpha, Texture& texture, const UvR
             m.ty += std::round(corner.y) - corner.y;
         }
     }
-    emitTexturedQuad(m, hw, hh, uv, tint, texture.id);
+    // A picture without a see-through pixel, drawn whole at full opacity and unmasked.
+    const bool opaque = texture.opaque && tint.a >= 1.0f && activeMasks() == 0;
+    emitTexturedQuad(m, hw, hh, uv, tint, texture.id, opaque);
 }
 
 std::shared_ptr<Texture> fillImageOf(Node& node) {
