@@ -921,6 +921,7 @@ void rendererShutdown() {
     r.targets.clear();
     r.temps.clear();
     r.screen.releaseTexture();
+    dropSpareRenderTargets();
     r.screenDrawn = false;
     r.pendingFrames = false;
     if (r.lastFence) glDeleteSync(static_cast<GLsync>(r.lastFence));
