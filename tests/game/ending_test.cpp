@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,7 @@
 #include "vantor/game/Flags.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
+#include "vantor/game/content/Object.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/ui/Cursor.h"
 
@@ -132,6 +134,24 @@ TEST_F(EndingTest, TheFallSwitchesScenesWithoutACrossFadeEachGoneBlackOnItsOwnFi
     EXPECT_NEAR(seen, 195, 4);
     EXPECT_EQ(current(), "end/10");
     play("wait 0.9\nexpect scene end/10\nuntil 0.5 scene intro/inside/computer\n");
+}
+
+TEST_F(EndingTest, TheNamesRiseFromBelowTheScreenAndEndEntirelyAboveIt) {
+    constexpr float kHalfHeight = 160;  // half the design content height
+    play("wait 8.2\nflag endingJustSeen true\ngoto credits\nwait 2\nexpect scene credits\n");
+    auto& credits = scene();
+    auto* group = credits.getObject("group");
+    ASSERT_TRUE(group && group->getVisual());
+    // Centred coordinates of the names' drawn extent.
+    const auto extent = [&] {
+        const auto origin = credits.contentGroup()->localToContent(0, 0);
+        const auto box = group->getVisual()->contentBounds();
+        return std::pair{box.yMin - origin.y, box.yMax - origin.y};
+    };
+    EXPECT_GE(extent().first, kHalfHeight) << "the first name starts below the screen";
+    // The scroll ends 0.5 s + 2 s + 20 s after the start; the fade-out follows.
+    play("wait 20.8\nexpect scene credits\n");
+    EXPECT_LE(extent().second, -kHalfHeight) << "the last name has gone above the screen";
 }
 
 TEST_F(EndingTest, AMenuOpenedAfterTheNamesHaveScrolledHoldsTheResetUntilItCloses) {
