@@ -332,6 +332,69 @@ void BM_OpenAlbumOf50(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAlbumOf50)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
+// The frame that opens the album over 50 photos (argument 0) or turns its page (1), and every
+// frame after it until each slot shows its picture, timed as BM_PhotoFrames times its frames,
+// with the same full-screen picture for reference.
+void BM_AlbumFrames(benchmark::State& state) {
+    if (!startRuntime()) {
+        state.SkipWithError("no headless runtime");
+        return;
+    }
+    const bool turning = state.range(0) == 1;
+    state.SetLabel(turning ? "turn a page" : "open");
+    Game game;
+    Game::havePhotos(50);
+    platform::Runtime::setHeadlessBackgroundWaits(false);
+    const FrameCost quad = quadFrame(60);
+    auto& view = *Game::album().getView();
+    auto allShown = [&view] {
+        for (const auto& slot : view.slots())
+            if (slot->record() && !slot->image()) return false;
+        return true;
+    };
+    double cpu = 0, afterWallMax = 0, afterCpuMax = 0, afterFrames = 0;
+    bool complete = true;
+    for (auto _ : state) {
+        if (turning) {
+            Game::album().open();
+            while (!allShown()) platform::Runtime::step();
+            for (int i = 0; i < 10; ++i) timedStep();
+        }
+        FrameCost first;
+        {
+            const double c0 = threadCpuMs();
+            const auto start = std::chrono::steady_clock::now();
+            turning ? view.nextPage() : Game::album().open();
+            platform::Runtime::step();
+            first = {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                     threadCpuMs() - c0};
+        }
+        state.SetIterationTime(first.wallMs / 1e3);
+        cpu += first.cpuMs;
+        int frames = 0;
+        while (!allShown() && frames < 2000) {
+            const FrameCost c = timedStep();
+            ++frames;
+            afterWallMax = std::max(afterWallMax, c.wallMs);
+            afterCpuMax = std::max(afterCpuMax, c.cpuMs);
+        }
+        complete = complete && allShown();
+        afterFrames += frames;
+        Game::album().close();
+        for (int i = 0; i < 10; ++i) platform::Runtime::step();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["quad_wall_ms"] = quad.wallMs;
+    state.counters["quad_cpu_ms"] = quad.cpuMs;
+    state.counters["first_cpu_ms"] = cpu / n;
+    state.counters["frames_to_pictures"] = afterFrames / n;
+    state.counters["after_wall_max_ms"] = afterWallMax;
+    state.counters["after_cpu_max_ms"] = afterCpuMax;
+    platform::Runtime::setHeadlessBackgroundWaits(true);
+    if (!complete) state.SkipWithError("a picture never showed");
+}
+BENCHMARK(BM_AlbumFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
 // One frame of the notes editor while a stroke of `points` points is being drawn: each frame
 // adds one point; what was drawn before is not drawn again differently.
 void BM_EditorStrokeFrame(benchmark::State& state) {
