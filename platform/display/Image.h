@@ -41,6 +41,11 @@ public:
 
     // Natural (1x) size of an image file without creating a node; false when it cannot load.
     static bool naturalSize(const std::string& path, Directory dir, float& width, float& height);
+    // Has these image files decoded on a worker and uploaded before they are shown, so that
+    // the frame that first shows them does not decode them. Each call replaces the wishes of
+    // the one before (decodes not started for files it does not name are dropped); what is
+    // decoded joins the cache under its budget.
+    static void prefetch(const std::vector<std::string>& paths, Directory dir = Directory::Resource);
     // Drops cached textures no node uses any more.
     static void purgeCache();
     // Cached textures no node uses are kept for reuse up to this many bytes of pixels (96 MiB
