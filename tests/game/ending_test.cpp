@@ -16,6 +16,7 @@
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/frontend/Frontend.h"
@@ -186,6 +187,7 @@ TEST_F(EndingTest, TheCreditsWipeProgressAndPhotosButKeepTheSettings) {
     EXPECT_EQ(playText(), "Start");
 
     // The file on disk says the same: a new game with the player's settings.
+    app().SaveManager->flush();
     const auto text = platform::Storage::read("game.save", platform::Directory::Documents);
     ASSERT_TRUE(text);
     const Json saved = Json::parse(*text, nullptr, false);

@@ -414,6 +414,8 @@ void Vantor::update() {
     updateOf(PhotoAlbum);
     updateOf(Chapters);
     updateOf(Frontend);
+    // Whatever the frame's managers asked to be saved goes to the file once.
+    if (SaveManager) SaveManager->endFrame();
 }
 
 void Vantor::destroy() {
