@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ public:
     // Wraps a texture made by the platform (captures).
     static std::shared_ptr<ImageNode> fromTexture(std::shared_ptr<Texture> texture, float width,
                                                   float height);
+    // Decodes the files on the background worker, so that no frame waits for them, and calls
+    // `onReady` on the main thread from the frame loop with one node per file, in order, each of
+    // the given size, or null for a file that is missing or no image (one console line each).
+    // Not through the cache: each call reads the files as they are now. Once `wanted` has
+    // expired the files left are not decoded and `onReady` is not called.
+    static void createInBackground(std::vector<std::string> paths, Directory dir, float width, float height,
+                                   std::function<void(std::vector<std::shared_ptr<ImageNode>>)> onReady,
+                                   std::weak_ptr<const void> wanted);
     float w = 0, h = 0;
     [[nodiscard]] float width() const override { return w; }
     [[nodiscard]] float height() const override { return h; }
