@@ -35,6 +35,8 @@
 #include "vantor/game/Chapters.h"
 #include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Flags.h"
+#include "vantor/game/Hints.h"
+#include "vantor/game/Settings.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Hotspot.h"
@@ -44,6 +46,7 @@
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
+#include "vantor/ui/HotspotReveal.h"
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/InventoryIcon.h"
 #include "vantor/ui/InventoryView.h"
@@ -61,7 +64,7 @@ const char* const kCommandList =
     "give, photo, print, expect, until, random, screenshot, dump, include)";
 const char* const kExpectList =
     "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup, photos, "
-    "notes, album, prints or save after expect";
+    "notes, album, prints, save, setting, reveal, hint or log after expect";
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -478,6 +481,27 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
             command.number = *number;
         } else if (kind == "save") {
             if (!expectCount(1, "valid") || !oneOf(0, {"valid"}, "valid")) return std::nullopt;
+        } else if (kind == "setting") {
+            auto [setting, json] = splitWord(what);
+            if (setting.empty()) return fail("a setting name after expect setting", "the end of the line");
+            if (!jsonOf(json, command.value)) return std::nullopt;
+        } else if (kind == "reveal" || kind == "log") {
+            if (!expectCount(1, kind == "reveal" ? "a number of outlined hotspots" : "a number of logged lines"))
+                return std::nullopt;
+            auto number = parseNumber(e[0]);
+            if (!number || *number < 0 || std::floor(*number) != *number)
+                return fail("a whole number", quote(e[0]));
+            command.number = *number;
+        } else if (kind == "hint") {
+            if (e.empty() || e.size() > 2) return fail("a puzzle name or none, and the hints seen", quote(what));
+            if (e.size() == 2) {
+                auto number = parseNumber(e[1]);
+                if (!number || *number < 0 || std::floor(*number) != *number)
+                    return fail("a whole number of hints seen", quote(e[1]));
+                command.number = *number;
+            } else {
+                command.number = -1;
+            }
         } else if (kind == "card") {
             if (!expectCount(1, "shown or hidden") || !oneOf(0, {"shown", "hidden"}, "shown or hidden"))
                 return std::nullopt;
@@ -1288,6 +1312,40 @@ bool Autoplay::_expect(const Command& c) {
         return _fail(c, "popup " + quote(w[0]),
                      name ? "popup " + quote(*name)
                           : (frontendOpen() ? std::string("no popup") : std::string("the menu layer closed")));
+    }
+    if (c.name == "expect setting") {
+        const std::string name = splitWord(c.rest).first;
+        const Json value = app.Settings ? app.Settings->get(name).value_or(Json()) : Json();
+        if (value == c.value) return true;
+        return _fail(c, "setting " + quote(name) + " " + c.value.dump(), value.dump());
+    }
+    if (c.name == "expect reveal") {
+        HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+        HotspotReveal* reveal = hud ? hud->getReveal() : nullptr;
+        const std::size_t shown = reveal && reveal->isShowing() ? reveal->outlined().size() : 0;
+        if (shown == static_cast<std::size_t>(c.number)) return true;
+        std::string ids;
+        for (Hotspot* h : shown ? reveal->outlined() : std::vector<Hotspot*>())
+            ids += (ids.empty() ? " (" : ", ") + h->getID().value_or("?");
+        return _fail(c, formatNumber(c.number) + " hotspots outlined",
+                     std::to_string(shown) + (ids.empty() ? "" : ids + ")"));
+    }
+    if (c.name == "expect log") {
+        const std::size_t lines = app.Captions ? app.Captions->log().size() : 0;
+        if (lines == static_cast<std::size_t>(c.number)) return true;
+        return _fail(c, formatNumber(c.number) + " lines in the caption log", std::to_string(lines));
+    }
+    if (c.name == "expect hint") {
+        if (!app.Hints) return _fail(c, "hints", "none in this build");
+        const auto chosen = app.Hints->current();
+        const std::string got = chosen ? "hint for " + quote(*chosen) + ", " +
+                                             std::to_string(app.Hints->shown(*chosen)) + " seen"
+                                       : std::string("no hint");
+        if (w[0] == "none") return chosen ? _fail(c, "no hint", got) : true;
+        if (!chosen || *chosen != w[0]) return _fail(c, "hint for " + quote(w[0]), got);
+        if (c.number >= 0 && app.Hints->shown(*chosen) != static_cast<int>(c.number))
+            return _fail(c, "hint for " + quote(w[0]) + ", " + formatNumber(c.number) + " seen", got);
+        return true;
     }
     return _fail(c, kCommandList, quote(c.name));
 }

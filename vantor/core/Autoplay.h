@@ -11,7 +11,7 @@
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
 // screen NAME | popup NAME|none | photos N | notes PHOTO N | album open|closed|page N | prints N |
-// save valid), photo SLOT BUTTON, print N BUTTON, print N move DX DY | turn DEGREES | resize UNITS,
+// save valid | setting NAME JSON | reveal N | hint PUZZLE|none [SEEN] | log N), photo SLOT BUTTON, print N BUTTON, print N move DX DY | turn DEGREES | resize UNITS,
 // until SECONDS CHECK, random ACTIONS SEED, screenshot FILE, dump FILE, include FILE.
 // "photo" clicks a button of the album page's slot (1 is the top left; the pointer rests on the
 // photo first so its buttons show), "print" one of the N-th print popped out over the scene:
@@ -43,6 +43,9 @@
 // move, press and release are raw pointer events: as with a real mouse, the scene highlights the
 // hotspot under the pointer once a frame, and a press acts on the hotspot under the pointer
 // where it is pressed, even when it jumped there in the same frame.
+// "reveal" counts the hotspots the reveal outlines now (0 while it shows nothing), "hint" names
+// the puzzle the hint ladder would choose (and how many of its hints were seen), "log" counts
+// the lines of the caption log.
 // Coordinates are centred; files are relative to the current directory. On desktop and web the
 // pointer is a mouse, elsewhere a finger (which has no position while lifted).
 //

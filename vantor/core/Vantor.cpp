@@ -28,6 +28,7 @@
 #include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
+#include "vantor/game/Hints.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
@@ -295,6 +296,7 @@ void Vantor::startGame() {
     PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     Chapters = std::make_unique<vantor::Chapters>();
     Frontend = std::make_unique<vantor::Frontend>();
+    Hints = std::make_unique<vantor::Hints>();
 
     // Post-initialisation in its own fixed order; the save loads (and builds the first scene)
     // inside SaveManager's, before the managers after it. Absent members are skipped.
@@ -313,6 +315,7 @@ void Vantor::startGame() {
     postInitOf(PhotoAlbum);
     postInitOf(Chapters);
     postInitOf(Frontend);
+    postInitOf(Hints);
 
     _frameListener = platform::Runtime::addFrameListener([this] { update(); });
 

@@ -68,6 +68,7 @@ class Camera;
 class PhotoAlbum;
 class Chapters;
 class Frontend;
+class Hints;
 
 // Process-wide configuration decided before the application object exists.
 struct StartupConfig {
@@ -167,6 +168,8 @@ public:
     Member<vantor::PhotoAlbum> PhotoAlbum;
     Member<vantor::Chapters> Chapters;
     Member<vantor::Frontend> Frontend;
+    // The hint ladder's texts and the hints seen (an aid beyond the game's own managers).
+    Member<vantor::Hints> Hints;
 
     Vantor();
     ~Vantor();
