@@ -23,8 +23,9 @@ bool allOf(const Json& needs, const char* key, const std::function<bool(const st
     return true;
 }
 
-bool needsHold(const Json& entry, const Hints::Progress& progress) {
-    auto it = entry.find("needs");
+// The conditions of `entry[key]` all hold; a missing entry holds, one of the wrong type never.
+bool conditionsHold(const Json& entry, const char* key, const Hints::Progress& progress) {
+    auto it = entry.find(key);
     if (it == entry.end()) return true;
     if (!it->is_object()) return false;
     const Json& needs = *it;
@@ -40,6 +41,13 @@ bool needsHold(const Json& entry, const Hints::Progress& progress) {
 }
 
 }  // namespace
+
+std::optional<std::string> Hints::nameOf(const Json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    for (const char* key : {"puzzle", "step"})
+        if (auto it = entry.find(key); it != entry.end() && it->is_string()) return it->get<std::string>();
+    return std::nullopt;
+}
 
 void Hints::postInit() {
     if (!platform::Storage::isFile(kDataFile, platform::Directory::Resource)) return;
@@ -62,10 +70,16 @@ std::string Hints::chapterOf(const std::string& sceneName) {
 std::optional<std::string> Hints::choose(const Json& chain, const Progress& progress) {
     if (!chain.is_array()) return std::nullopt;
     for (const auto& entry : chain) {
-        if (!entry.is_object() || !entry.value("puzzle", Json()).is_string()) continue;
-        const std::string puzzle = entry["puzzle"].get<std::string>();
-        if (progress.solved && progress.solved(puzzle)) continue;
-        if (needsHold(entry, progress)) return puzzle;
+        const auto name = nameOf(entry);
+        if (!name) continue;
+        // A registered puzzle is done when solved; a step of the chain without one when what
+        // it leads to has come about (an empty "doneWhen" never does).
+        const bool isPuzzle = entry.value("puzzle", Json()).is_string();
+        const bool done = isPuzzle ? progress.solved && progress.solved(*name)
+                                   : entry.contains("doneWhen") && !entry["doneWhen"].empty() &&
+                                         conditionsHold(entry, "doneWhen", progress);
+        if (done) continue;
+        if (conditionsHold(entry, "needs", progress)) return name;
     }
     return std::nullopt;
 }
@@ -98,7 +112,7 @@ const Json* Hints::_entry(const std::string& puzzle) const {
     for (const auto& chain : *chapters) {
         if (!chain.is_array()) continue;
         for (const auto& entry : chain)
-            if (entry.is_object() && entry.value("puzzle", Json()) == puzzle) return &entry;
+            if (nameOf(entry) == puzzle) return &entry;
     }
     return nullptr;
 }
@@ -146,13 +160,16 @@ std::vector<std::string> Hints::problems(const Json& puzzles, const Json& items)
             continue;
         }
         for (const auto& entry : *chain) {
-            const Json name = entry.is_object() ? entry.value("puzzle", Json()) : Json();
-            if (!name.is_string()) {
-                out.push_back(where + ": an entry without a puzzle name");
+            const auto name = nameOf(entry);
+            if (!name) {
+                out.push_back(where + ": an entry without a puzzle or step name");
                 continue;
             }
-            const std::string puzzle = name.get<std::string>();
-            if (!known(puzzles, puzzle)) out.push_back(where + ": \"" + puzzle + "\" is not a puzzle");
+            const std::string puzzle = *name;
+            const bool isPuzzle = entry.value("puzzle", Json()).is_string();
+            if (isPuzzle && !known(puzzles, puzzle)) out.push_back(where + ": \"" + puzzle + "\" is not a puzzle");
+            if (!isPuzzle && (!entry.value("doneWhen", Json()).is_object() || entry["doneWhen"].empty()))
+                out.push_back(where + ": step \"" + puzzle + "\" has no \"doneWhen\"");
             const Json hints = entry.value("hints", Json());
             if (!hints.is_array() || hints.empty() || hints.size() > kMostHints)
                 out.push_back("\"" + puzzle + "\": wants one to three hints");

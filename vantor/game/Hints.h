@@ -7,7 +7,9 @@
 // hints.json: {"chapters": {"chapter1": [{"puzzle": NAME, "needs": {...}, "hints": [TEXT, ...]},
 // ...], ...}}. A chapter is named by the first part of its scenes' names; its chain is in
 // the order the design plays it. "needs" (all optional): "solved" (puzzle names), "collected"
-// (item ids), "visited" (scene names), "flags" (name to JSON value); every one must hold.
+// (item ids), "visited" (scene names), "flags" (name to JSON value); every one must hold. A
+// part of the chain that no registered puzzle watches is a "step" in place of a "puzzle", done
+// once its "doneWhen" (conditions of the same kinds) holds.
 
 #include <functional>
 #include <optional>
@@ -40,6 +42,8 @@ public:
 
     // The chapter of a scene name: its first part ("chapter3/corridor" gives "chapter3").
     [[nodiscard]] static std::string chapterOf(const std::string& sceneName);
+    // The puzzle or step name of a chain entry.
+    [[nodiscard]] static std::optional<std::string> nameOf(const Json& entry);
     // The first entry of the chain that is unsolved and whose needs hold, or none.
     [[nodiscard]] static std::optional<std::string> choose(const Json& chain, const Progress& progress);
     // The same over the running game: the current scene's chapter, the live puzzles, items and flags.

@@ -61,7 +61,17 @@ TEST_F(HintsTest, TheLadderPicksTheFirstUnsolvedPuzzleWhoseNeedsAreMet) {
           {"chapter3-changingRoom-hatchUnlocked", true}},
          {}, "chapter3-corridorPads"},
         {"chapter4", {{"chapter4-dryerOpen", true}}, {}, "chapter4-laserDoorKeypad"},
-        {"chapter4", {{"chapter4-dryerOpen", true}, {"chapter4-laserKeypadComplete", true}}, {}, ""},
+        {"chapter4", {{"chapter4-dryerOpen", true}, {"chapter4-laserKeypadComplete", true}}, {}, "chapter4-cage"},
+        // Steps without a puzzle of their own end when what they lead to has come about.
+        {"chapter4",
+         {{"chapter4-dryerOpen", true}, {"chapter4-laserKeypadComplete", true}, {"chapter4-cageOpen", true}},
+         {}, "chapter4-frontDoors"},
+        {"chapter4",
+         {{"chapter4-dryerOpen", true},
+          {"chapter4-laserKeypadComplete", true},
+          {"chapter4-cageOpen", true},
+          {"chapter4-corridor-mainDoorUnlocked", true}},
+         {}, ""},
         {"chapter5", {{"chapter5-foodOrder", Json::array({"fish", "egg", "beans", "bread"})}}, {}, "chapter5Shirt"},
         {"chapter5",
          {{"chapter5-foodOrder", Json::array({"fish", "egg", "beans", "bread"})},
@@ -98,7 +108,8 @@ TEST_F(HintsTest, NeedsOfEveryKindMustAllHold) {
     const Json entries = Json::parse(R"([
         {"puzzle": "a", "needs": {"collected": ["key"], "visited": ["room"], "flags": {"lit": true}}},
         {"puzzle": "b", "needs": "not an object"},
-        {"puzzle": "c"}
+        {"puzzle": "c"},
+        {"step": "d", "doneWhen": {}}
     ])");
     std::set<std::string> items, rooms;
     std::optional<Json> lit;
@@ -115,6 +126,15 @@ TEST_F(HintsTest, NeedsOfEveryKindMustAllHold) {
     lit = true;
     EXPECT_EQ(Hints::choose(entries, progress), "a");
     EXPECT_EQ(Hints::choose(Json("no list"), progress), std::nullopt);
+    // A step is done once its doneWhen holds; an empty one never is.
+    const Json steps = Json::parse(R"([
+        {"step": "open", "doneWhen": {"collected": ["key"]}},
+        {"step": "never", "doneWhen": {}}
+    ])");
+    items = {};
+    EXPECT_EQ(Hints::choose(steps, progress), "open");
+    items = {"key"};
+    EXPECT_EQ(Hints::choose(steps, progress), "never");
 }
 
 TEST_F(HintsTest, TheGamesHintsNameRealPuzzlesAndCoverEveryChapterWithPuzzles) {
@@ -123,7 +143,7 @@ TEST_F(HintsTest, TheGamesHintsNameRealPuzzlesAndCoverEveryChapterWithPuzzles) {
     // Every puzzle of a chapter of the game has its ladder (the sample scenes are no chapter).
     std::set<std::string> laddered;
     for (const auto& [chapter, entries] : hints().data().at("chapters").items())
-        for (const auto& entry : entries) laddered.insert(entry["puzzle"].get<std::string>());
+        for (const auto& entry : entries) laddered.insert(Hints::nameOf(entry).value_or(""));
     for (const auto& [name, puzzle] : puzzles.items())
         if (name.rfind("sample", 0) != 0) EXPECT_TRUE(laddered.count(name)) << name << " has no hints";
 }
