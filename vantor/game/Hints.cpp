@@ -177,17 +177,19 @@ std::vector<std::string> Hints::problems(const Json& puzzles, const Json& items)
                 for (const auto& hint : hints)
                     if (!hint.is_string() || hint.get<std::string>().empty())
                         out.push_back("\"" + puzzle + "\": a hint that is not a text");
-            const Json needs = entry.value("needs", Json::object());
-            if (!needs.is_object()) {
-                out.push_back("\"" + puzzle + "\": \"needs\" is not an object");
-                continue;
+            for (const char* key : {"needs", "doneWhen"}) {
+                const Json conditions = entry.value(key, Json::object());
+                if (!conditions.is_object()) {
+                    out.push_back("\"" + puzzle + "\": \"" + key + "\" is not an object");
+                    continue;
+                }
+                for (const auto& other : conditions.value("solved", Json::array()))
+                    if (!other.is_string() || !known(puzzles, other.get<std::string>()))
+                        out.push_back("\"" + puzzle + "\": \"" + key + "\" names an unknown puzzle " + other.dump());
+                for (const auto& item : conditions.value("collected", Json::array()))
+                    if (!item.is_string() || !known(items, item.get<std::string>()))
+                        out.push_back("\"" + puzzle + "\": \"" + key + "\" names an unknown item " + item.dump());
             }
-            for (const auto& other : needs.value("solved", Json::array()))
-                if (!other.is_string() || !known(puzzles, other.get<std::string>()))
-                    out.push_back("\"" + puzzle + "\" needs an unknown puzzle " + other.dump());
-            for (const auto& item : needs.value("collected", Json::array()))
-                if (!item.is_string() || !known(items, item.get<std::string>()))
-                    out.push_back("\"" + puzzle + "\" needs an unknown item " + item.dump());
         }
     }
     return out;

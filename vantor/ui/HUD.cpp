@@ -101,7 +101,8 @@ void HUD::update(int) {
     _setVisible("previousPage", turning);
 
     _setVisible("hints", false);
-    _setVisible(kRevealButton, Access::reveal());
+    // Like the menu button, it steps aside for a caption, which lies over it.
+    _setVisible(kRevealButton, Access::reveal() && !_isTalking());
     if (_reveal) _reveal->update();
 
     // Polled from the keyboard rather than heard as an event, so it works while the title card

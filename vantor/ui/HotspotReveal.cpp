@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Window.h"
 #include "platform/display/Shapes.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -20,6 +21,7 @@ constexpr platform::Colour kLine{1.0f, 0.86f, 0.35f, 1};
 constexpr platform::Colour kUnderLine{0, 0, 0, 0.6f};
 constexpr platform::Colour kClear{0, 0, 0, 0};
 constexpr float kCorner = 3;
+constexpr float kEdgeInset = 2;
 
 bool inside(const platform::Bounds& inner, const platform::Bounds& outer) {
     return inner.xMin >= outer.xMin && inner.xMax <= outer.xMax && inner.yMin >= outer.yMin &&
@@ -94,9 +96,20 @@ void HotspotReveal::update() {
 
 void HotspotReveal::_draw(const std::vector<Hotspot*>& hotspots) {
     _clear();
+    // Outlines stop just inside the visible area, so a hotspot reaching past an edge (the
+    // ground, the sky) still shows its border there.
+    const float left = platform::Window::visibleOriginX() - platform::Window::contentCentreX() + kEdgeInset;
+    const float top = platform::Window::visibleOriginY() - platform::Window::contentCentreY() + kEdgeInset;
+    const float right = left + platform::Window::visibleContentWidth() - 2 * kEdgeInset;
+    const float bottom = top + platform::Window::visibleContentHeight() - 2 * kEdgeInset;
     for (Hotspot* h : hotspots) {
-        const auto box = h->hitBox();
+        auto box = h->hitBox();
         if (!box) continue;
+        box->xMin = std::max(box->xMin, left);
+        box->yMin = std::max(box->yMin, top);
+        box->xMax = std::min(box->xMax, right);
+        box->yMax = std::min(box->yMax, bottom);
+        if (box->width() <= 0 || box->height() <= 0) continue;
         for (const auto& [colour, width] : {std::pair{kUnderLine, kStrokeWidth + 1.5f}, std::pair{kLine, kStrokeWidth}}) {
             auto rect = platform::RectNode::create(box->width(), box->height(), kCorner);
             rect->setFillColour(kClear);

@@ -84,6 +84,12 @@ TEST_F(HintsTest, TheLadderPicksTheFirstUnsolvedPuzzleWhoseNeedsAreMet) {
           {"chapter5-mateCubeOrder", Json::array({2, 1, 3, 1, 2})},
           {"chapter5KeypadSequence", "MCCCLXXXVII"}},
          {}, "chapter5Showers"},
+        {"chapter6", {{"chapter6-leftBird-stonePlaced", true}}, {}, "chapter6-rightBird"},
+        {"chapter6",
+         {{"chapter6-leftBird-stonePlaced", true},
+          {"chapter6-rightBird-stonePlaced", true},
+          {"chapter6-showers-bothCubesPlaced", true}},
+         {}, "chapter6-star"},
         {"intro", {}, {}, ""},
     };
     for (const auto& c : cases) {
@@ -138,7 +144,7 @@ TEST_F(HintsTest, NeedsOfEveryKindMustAllHold) {
 }
 
 TEST_F(HintsTest, TheGamesHintsNameRealPuzzlesAndCoverEveryChapterWithPuzzles) {
-    const Json puzzles = gameData("puzzles.json"), items = gameData("inventory.json");
+    const Json puzzles = gameData("puzzles.json"), items = gameData("inventory.json").value("items", Json());
     for (const auto& problem : hints().problems(puzzles, items)) ADD_FAILURE() << problem;
     // Every puzzle of a chapter of the game has its ladder (the sample scenes are no chapter).
     std::set<std::string> laddered;
@@ -165,6 +171,38 @@ TEST_F(HintsTest, HintsSeenAreCountedUpToTheLast) {
     EXPECT_EQ(hints().shown(puzzle), 1);
     hints().reset();
     EXPECT_EQ(hints().shown(puzzle), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HintsData, EachMistakeOfTheFileIsNamed) {
+    Hints hints;
+    hints.load(Json::parse(R"({"chapters": {
+        "one": [
+            {"puzzle": "ghost", "hints": ["a"]},
+            {"puzzle": "real", "hints": []},
+            {"puzzle": "real", "hints": ["a", "b", "c", "d"]},
+            {"step": "open", "hints": ["a"]},
+            {"puzzle": "real", "needs": {"solved": ["ghost"], "collected": ["spoon"]}, "hints": ["a", 3]},
+            {"hints": ["a"]}
+        ],
+        "two": "not a list"
+    }})"));
+    const auto problems = hints.problems(Json({{"real", Json::object()}}), Json({{"key", Json::object()}}));
+    const std::vector<std::string> expected = {
+        "chapter \"one\": \"ghost\" is not a puzzle",
+        "\"real\": wants one to three hints",
+        "\"real\": wants one to three hints",
+        "chapter \"one\": step \"open\" has no \"doneWhen\"",
+        "\"real\": a hint that is not a text",
+        "\"real\": \"needs\" names an unknown puzzle \"ghost\"",
+        "\"real\": \"needs\" names an unknown item \"spoon\"",
+        "chapter \"one\": an entry without a puzzle or step name",
+        "chapter \"two\": the chain is not a list",
+    };
+    EXPECT_EQ(problems, expected);
 }
 
 }  // namespace
