@@ -95,6 +95,8 @@ struct RendererState {
     // Offscreen: whether work was queued since the last fence, and that fence.
     bool pendingFrames = false;
     void* lastFence = nullptr;
+    // A capture drawing every snapshot inside afresh, apart from the snapshots' own textures.
+    bool freshSnapshots = false;
 };
 
 RendererState& R() {
@@ -762,6 +764,28 @@ void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
         node.markDrawn();
         return;
     }
+    if (R().freshSnapshots) {
+        // A capture of what the nodes show now: drawn into a target of its own, so the
+        // snapshot's texture, which a frame still being drawn may be reading, is not written
+        // (that write would wait for the frame). Freed once its draw is queued; GL keeps it
+        // until drawn.
+        RenderTarget fresh;
+        flush();
+        const bool ready = fresh.ensureSize(pw, ph);
+        bindTarget(R().targets.back());
+        if (!ready) return;
+        state->rendering = true;
+        beginTarget(fresh.framebuffer(), pw, ph, node.clearColour);
+        drawNode(*node.group(),
+                 Affine::scale(static_cast<float>(pw) / node.w, static_cast<float>(ph) / node.h) *
+                     Affine::translate(node.w / 2, node.h / 2),
+                 1);
+        endTarget();
+        state->rendering = false;
+        drawTextured(node, m, alpha, *fresh.texture(), UvRect{}, node.w / 2, node.h / 2, false);
+        flush();
+        return;
+    }
     if (!state->target) state->target = std::make_unique<RenderTarget>();
     RenderTarget& target = *state->target;
     bool stale = !target.isValid() || target.width() != pw || target.height() != ph;
@@ -1042,14 +1066,17 @@ void presentFrame() {
     SDL_GL_SwapWindow(window);
 }
 
-bool renderNodeInto(RenderTarget& target, Node& node, const Affine& toPixels, float alpha, Colour clear) {
+bool renderNodeInto(RenderTarget& target, Node& node, const Affine& toPixels, float alpha, Colour clear,
+                    bool freshSnapshots) {
     if (!R().ready || !target.isValid()) return false;
     glSetActivity("capturing a node");
     beginSignaturePass();
     R().pendingFrames = true;
+    R().freshSnapshots = freshSnapshots;
     beginTarget(target.framebuffer(), target.width(), target.height(), clear);
     drawNode(node, toPixels, alpha);
     endTarget();
+    R().freshSnapshots = false;
     glSetActivity("rendering");
     return true;
 }

@@ -69,6 +69,7 @@ class Camera;
 class PhotoAlbum;
 class Chapters;
 class Frontend;
+class Hints;
 
 // Process-wide configuration decided before the application object exists.
 struct StartupConfig {
@@ -134,7 +135,7 @@ public:
     // game it needs through the same two steps as startGame, so the orders cannot drift.
     enum class Part {
         SaveManager, Puzzles, SceneManager, AudioManager, Captions, Inventory, Flags, Settings,
-        Camera, PhotoAlbum, Chapters, Frontend
+        Camera, PhotoAlbum, Chapters, Frontend, Hints
     };
     [[nodiscard]] static std::set<Part> everyPart();
     // Creates the named managers in the fixed creation order.
@@ -181,6 +182,8 @@ public:
     Member<vantor::PhotoAlbum> PhotoAlbum;
     Member<vantor::Chapters> Chapters;
     Member<vantor::Frontend> Frontend;
+    // The hint ladder's texts and the hints seen (an aid beyond the game's own managers).
+    Member<vantor::Hints> Hints;
 
     Vantor();
     ~Vantor();
