@@ -19,6 +19,7 @@
 #include "platform/display/Text.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
+#include "vantor/core/KeyboardPlay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -37,6 +38,7 @@
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
+#include "vantor/game/Settings.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Device.h"
@@ -57,11 +59,11 @@ namespace vantor {
 namespace {
 
 const char* const kCommandList =
-    "a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, widget, goto, flag, "
-    "give, photo, print, expect, until, random, screenshot, dump, include)";
+    "a command (wait, frames, tap, tapat, move, press, release, key, pad, select, use, drag, widget, goto, flag, "
+    "setting, give, photo, print, expect, until, random, screenshot, dump, include)";
 const char* const kExpectList =
-    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup, photos, "
-    "notes, album, prints or save after expect";
+    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup, focus, "
+    "photos, notes, album, prints or save after expect";
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -346,15 +348,17 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
         if (w.empty()) return fail("a widget id after widget", "the end of the line");
     } else if (name == "key") {
         if (!count(1, "a key name")) return std::nullopt;
+    } else if (name == "pad") {
+        if (!count(1, "a controller button")) return std::nullopt;
     } else if (name == "select" || name == "give") {
         if (!count(1, "an item id")) return std::nullopt;
     } else if (name == "use" || name == "drag") {
         if (!count(2, "an item id and a hotspot id")) return std::nullopt;
     } else if (name == "goto") {
         if (!count(1, "a scene name")) return std::nullopt;
-    } else if (name == "flag") {
+    } else if (name == "flag" || name == "setting") {
         auto [flag, json] = splitWord(rest);
-        if (flag.empty()) return fail("a flag name after flag", "the end of the line");
+        if (flag.empty()) return fail("a " + name + " name after " + name, "the end of the line");
         if (!jsonOf(json, command.value)) return std::nullopt;
     } else if (name == "screenshot" || name == "dump") {
         if (rest.empty()) return fail("a file after " + name, "the end of the line");
@@ -407,6 +411,8 @@ std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, i
             if (!expectCount(1, kind == "scene" ? "a scene name" : "a screen name")) return std::nullopt;
         } else if (kind == "popup") {
             if (!expectCount(1, "a popup name or none")) return std::nullopt;
+        } else if (kind == "focus") {
+            if (!expectCount(1, "a focused id or none")) return std::nullopt;
         } else if (kind == "frontend") {
             if (!expectCount(1, "open or closed") || !oneOf(0, {"open", "closed"}, "open or closed"))
                 return std::nullopt;
@@ -602,6 +608,24 @@ bool Autoplay::_key(const Command& command, const std::string& name) {
     return _frames(command, 2);
 }
 
+bool Autoplay::_pad(const Command& command, const std::string& button) {
+    // A controller of our own, plugged in on first use: its buttons come through SDL's
+    // controller events like a real one's.
+    if (!_padAttached) {
+        if (!platform::Input::attachVirtualGamepad())
+            return _fail(command, "a virtual game controller", "none (SDL could not make one)");
+        _padAttached = true;
+        if (!_frames(command, 2)) return false;
+    }
+    if (!platform::Input::setVirtualGamepadButton(button, true))
+        return _fail(command, "a controller button (a, b, x, y, start, back, dpup, dpdown, dpleft, dpright, "
+                              "leftshoulder, rightshoulder)",
+                     quote(button));
+    if (!_frames(command, 2)) return false;
+    platform::Input::setVirtualGamepadButton(button, false);
+    return _frames(command, 2);
+}
+
 bool Autoplay::_execute(const Command& c) {
     auto& app = Vantor::instance();
     const auto& w = c.words;
@@ -619,6 +643,7 @@ bool Autoplay::_execute(const Command& c) {
         return _frames(c, 1);
     }
     if (c.name == "key") return _key(c, w[0]);
+    if (c.name == "pad") return _pad(c, w[0]);
     if (c.name == "select") return _select(c, w[0]);
     if (c.name == "use") return _select(c, w[0]) && _tap(c, w[1]);
     if (c.name == "drag") return _drag(c, w[0], w[1]);
@@ -636,6 +661,12 @@ bool Autoplay::_execute(const Command& c) {
         if (!app.Flags) return _fail(c, "flags", "none in this build");
         const std::string name = splitWord(c.rest).first;
         app.Flags->set(name, c.value.is_null() ? std::nullopt : std::optional<Json>(c.value));
+        return true;
+    }
+    if (c.name == "setting") {
+        if (!app.Settings) return _fail(c, "settings", "none in this build");
+        const std::string name = splitWord(c.rest).first;
+        app.Settings->set(name, c.value.is_null() ? std::nullopt : std::optional<Json>(c.value));
         return true;
     }
     if (c.name == "give") {
@@ -1280,6 +1311,12 @@ bool Autoplay::_expect(const Command& c) {
         if (!frontendOpen()) return _fail(c, "screen " + quote(w[0]), "the menu layer closed");
         return _fail(c, "screen " + quote(w[0]), name ? "screen " + quote(*name) : std::string("no screen"));
     }
+    if (c.name == "expect focus") {
+        const auto focused = app.KeyboardPlay ? app.KeyboardPlay->focused() : std::nullopt;
+        if (w[0] == "none") return focused ? _fail(c, "nothing focused", quote(focused->id) + " focused") : true;
+        if (focused && focused->id == w[0]) return true;
+        return _fail(c, quote(w[0]) + " focused", focused ? quote(focused->id) : std::string("nothing focused"));
+    }
     if (c.name == "expect popup") {
         Frontend* frontend = app.Frontend.get();
         const auto& name = frontend && frontendOpen() ? frontend->currentPopupName() : std::nullopt;
@@ -1355,6 +1392,17 @@ Json Autoplay::state() {
         state["visibleHotspots"] = hotspots;
     } else {
         state["scene"] = nullptr;
+    }
+
+    if (KeyboardPlay* play = app.KeyboardPlay.get()) {
+        // What focus moves over, in reading order, and what it rests on.
+        Json order = Json::array();
+        for (const auto& target : play->targets())
+            order.push_back({{"id", target.id}, {"x", target.at.x}, {"y", target.at.y}});
+        const auto focused = play->focused();
+        state["focus"] = {{"on", KeyboardPlay::enabled()},
+                          {"targets", order},
+                          {"focused", focused ? Json(focused->id) : Json()}};
     }
 
     state["flags"] = app.Flags ? app.Flags->exportData() : Json();

@@ -6,11 +6,11 @@
 // got ...". Lines starting with "#" are comments.
 //
 // Commands: wait SECONDS, frames N, tap ID, tapat X Y, move X Y, press X Y, release X Y,
-// key NAME, select ITEM, use ITEM ID, drag ITEM ID, widget ID [VALUE], goto NAME, flag NAME JSON,
-// give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
+// key NAME, pad BUTTON, select ITEM, use ITEM ID, drag ITEM ID, widget ID [VALUE], goto NAME,
+// flag NAME JSON, setting NAME JSON, give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
 // puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
 // hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none | photos N | notes PHOTO N | album open|closed|page N | prints N |
+// screen NAME | popup NAME|none | focus ID|none | photos N | notes PHOTO N | album open|closed|page N | prints N |
 // save valid), photo SLOT BUTTON, print N BUTTON, print N move DX DY | turn DEGREES | resize UNITS,
 // until SECONDS CHECK, random ACTIONS SEED, screenshot FILE, dump FILE, include FILE.
 // "photo" clicks a button of the album page's slot (1 is the top left; the pointer rests on the
@@ -30,6 +30,9 @@
 // ("camera", "photoAlbum-closed", "nextPage"). "photos" counts the camera's photo records; a
 // photo's record arrives with its file, so it first lets frames run (up to a second) while
 // photos are still being written.
+// "pad" presses and lets go a button of a virtual game controller, plugged in through SDL on
+// first use ("a", "b", "start", "dpup", ...); "setting" stores a player's setting as the
+// options screen would; "focus" names what keyboard and controller play has focused.
 // "include" plays another script's commands in its place (read before anything is played; a
 // relative name is taken from the including script's folder), so a walkthrough can go on from
 // where another one ends.
@@ -139,6 +142,7 @@ private:
     bool _click(const Command& command, float x, float y, int hoverFrames);
     // Key down, held through one more frame, then up.
     bool _key(const Command& command, const std::string& name);
+    bool _pad(const Command& command, const std::string& button);
 
     bool _tap(const Command& command, const std::string& id);
     bool _handlePrint(const Command& command, int number, const std::string& how);
@@ -163,6 +167,7 @@ private:
     float _pointerX = 0, _pointerY = 0;  // content coordinates
     bool _pointerDown = false;
     bool _touching = false;
+    bool _padAttached = false;
 };
 
 }  // namespace vantor

@@ -34,6 +34,8 @@
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/frontend/Frontend.h"
+#include "vantor/core/KeyboardPlay.h"
+#include "vantor/game/CaptionSpeech.h"
 #include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Cursor.h"
 // WIRE(includes): the headers of the managers still to come go here.
@@ -295,6 +297,8 @@ void Vantor::startGame() {
     PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     Chapters = std::make_unique<vantor::Chapters>();
     Frontend = std::make_unique<vantor::Frontend>();
+    KeyboardPlay = std::make_unique<vantor::KeyboardPlay>();
+    CaptionSpeech = std::make_unique<vantor::CaptionSpeech>();
 
     // Post-initialisation in its own fixed order; the save loads (and builds the first scene)
     // inside SaveManager's, before the managers after it. Absent members are skipped.
@@ -402,6 +406,8 @@ void Vantor::update() {
     updateOf(PhotoAlbum);
     updateOf(Chapters);
     updateOf(Frontend);
+    updateOf(KeyboardPlay);
+    updateOf(CaptionSpeech);
 }
 
 void Vantor::destroy() {
@@ -420,6 +426,8 @@ void Vantor::destroy() {
     destroyOf(AudioManager);
     destroyOf(Chapters);
     destroyOf(Frontend);
+    destroyOf(KeyboardPlay);
+    destroyOf(CaptionSpeech);
     if (_frameListener != 0) platform::Runtime::removeFrameListener(_frameListener);
     _frameListener = 0;
     if (_humTimer != 0) platform::Timer::cancel(_humTimer);

@@ -68,6 +68,8 @@ class Camera;
 class PhotoAlbum;
 class Chapters;
 class Frontend;
+class KeyboardPlay;
+class CaptionSpeech;
 
 // Process-wide configuration decided before the application object exists.
 struct StartupConfig {
@@ -167,6 +169,9 @@ public:
     Member<vantor::PhotoAlbum> PhotoAlbum;
     Member<vantor::Chapters> Chapters;
     Member<vantor::Frontend> Frontend;
+    // Opt-in aids beyond the game's own managers, each idle while its setting is off.
+    Member<vantor::KeyboardPlay> KeyboardPlay;
+    Member<vantor::CaptionSpeech> CaptionSpeech;
 
     Vantor();
     ~Vantor();

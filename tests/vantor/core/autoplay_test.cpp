@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Comments and blank lines count as lines.
         BadLine{
             "# a comment\n\nwait 1\ntpa notice\n",
-            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, photo, print, expect, until, random, screenshot, dump, include), got \"tpa\""},
+            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, pad, select, use, drag, "
+            "widget, goto, flag, setting, give, photo, print, expect, until, random, screenshot, dump, include), got \"tpa\""},
         BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\""},
         BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\""},
         // Far out of range: once an endless wait, or a count that wrapped round to one frame.
@@ -67,10 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"use poolKey", "1: expected an item id and a hotspot id after use, got the end of the line"},
         BadLine{"flag code [1, 2", "1: expected a JSON value, got \"[1, 2\""},
         BadLine{"flag", "1: expected a flag name after flag, got the end of the line"},
+        BadLine{"setting", "1: expected a setting name after setting, got the end of the line"},
+        BadLine{"setting access-keyboardPlay on", "1: expected a JSON value, got \"on\""},
+        BadLine{"pad", "1: expected a controller button after pad, got the end of the line"},
+        BadLine{"expect focus", "1: expected a focused id or none after expect focus, got the end of the line"},
         BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line"},
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
-                "screen, popup, photos, "
+                "screen, popup, focus, photos, "
                 "notes, album, prints or save after expect, got \"colour\""},
         BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\""},
         BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\""},
@@ -94,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen, popup, photos, notes, album, prints or save after "
+                               "chapter, card, frontend, screen, popup, focus, photos, notes, album, prints or save after "
                                "expect, got the end of the line"},
         BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""},
         BadLine{"random 0 1", "1: expected a whole number of actions from 1 to 100000, got \"0\""},
@@ -500,8 +504,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An unknown command stops the run before anything is played.
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
-            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, photo, print, expect, until, random, screenshot, dump, include), got \"jump\""},
+            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, pad, select, use, drag, "
+            "widget, goto, flag, setting, give, photo, print, expect, until, random, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
                       "4: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{
