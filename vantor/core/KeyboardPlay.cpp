@@ -359,6 +359,15 @@ void KeyboardPlay::back() {
     if (app.SceneManager && !SceneManager::inputBlocked()) app.SceneManager->goToPreviousScene();
 }
 
+bool KeyboardPlay::_typing() const {
+    // Backspace on a page with a text field deletes what was typed; it must not leave.
+    Screen* screen = frontScreen();
+    if (!screen) return false;
+    for (const auto& widget : screen->widgets())
+        if (dynamic_cast<const TextBox*>(widget.get()) && widget->isVisible()) return true;
+    return false;
+}
+
 void KeyboardPlay::toggleMenu() {
     auto& app = Vantor::instance();
     if (!app.Frontend) return;
@@ -381,7 +390,7 @@ bool KeyboardPlay::_input(const Event& event) {
         move(*direction);
     } else if (key == "pagedown" || key == "pageup") {
         cycle(key == "pagedown");
-    } else if (key == "deleteback" && frontScreen()) {
+    } else if (key == "deleteback" && frontScreen() && !_typing()) {
         back();  // in the game Backspace already goes back by itself
     }
     return false;

@@ -83,6 +83,7 @@ private:
     void _pointer(platform::Point at, bool down);
     [[nodiscard]] const void* _context() const;
     [[nodiscard]] bool _adjustFocused(Direction direction);
+    [[nodiscard]] bool _typing() const;
 
     std::optional<Target> _focusTarget;
     const void* _focusContext = nullptr;

@@ -173,6 +173,21 @@ TEST_F(KeyboardPlayMenu, ControllerGoesBackThroughPopupsAndPagesAndStartToggles)
     )");
 }
 
+TEST_F(KeyboardPlayMenu, BackspaceInATextFieldDeletesAndStays) {
+    start();
+    play(R"(
+        setting access-keyboardPlay true
+        widget options
+        widget import
+        expect popup importSave
+        key deleteback
+        expect popup importSave
+        pad b
+        expect popup none
+        expect screen options
+    )");
+}
+
 TEST_F(KeyboardPlayMenu, TheMouseTakesThePointerBack) {
     start();
     play(R"(
