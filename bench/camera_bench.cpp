@@ -12,7 +12,10 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <vector>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
+#include "platform/display/Capture.h"
 #include "platform/input/Input.h"
 #include "platform/display/Image.h"
 #include "platform/storage/Storage.h"
@@ -181,6 +185,104 @@ void BM_TakePhotoMainThread(benchmark::State& state) {
     if (Game::camera().countPhotos() != photos) state.SkipWithError("a photo was not written");
 }
 BENCHMARK(BM_TakePhotoMainThread)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+
+// Main-thread wall and CPU time of one frame (Runtime::step, which also waits for the frame
+// before it, as a window's swap would), with the background work not waited for.
+struct FrameCost {
+    double wallMs = 0, cpuMs = 0;
+};
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+FrameCost timedStep() {
+    const double cpu = threadCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    platform::Runtime::step();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            threadCpuMs() - cpu};
+}
+
+// The reference for the frames below: one full-screen picture moved by a hair each frame (so
+// each is really drawn), timed the same way, nothing else on the stage.
+FrameCost quadFrame(int frames) {
+    auto& root = platform::Stage::root();
+    std::vector<std::shared_ptr<platform::Node>> others = root->children();
+    root->removeAll();
+    FrameCost total;
+    if (auto quad = fullScreenPicture()) {
+        const float x = quad->x;
+        for (int i = 0; i < frames + 5; ++i) {
+            quad->x = x + (i % 2 ? 0.001f : 0.0f);
+            const FrameCost c = timedStep();
+            if (i < 5) continue;  // upload and warm-up
+            total.wallMs += c.wallMs / frames;
+            total.cpuMs += c.cpuMs / frames;
+        }
+        quad->removeSelf();
+    }
+    for (const auto& node : others) root->insert(node);
+    return total;
+}
+
+// The frame in which the player presses space, and every frame after it until the photo's
+// record exists, in chapter 1's main room. Argument 0: pixels read back synchronously (the
+// capture waits for the drawing); 1: through a pixel buffer read frames later.
+void BM_PhotoFrames(benchmark::State& state) {
+    if (!startRuntime()) {
+        state.SkipWithError("no headless runtime");
+        return;
+    }
+    const bool buffered = state.range(0) == 1;
+    state.SetLabel(buffered ? "pixel buffer" : "synchronous read-back");
+    platform::Capture::setBufferedReadback(buffered);
+    platform::Runtime::setHeadlessBackgroundWaits(false);
+    Game game;
+    bool armed = false;
+    const auto press = platform::Runtime::addFrameListener([&armed] {
+        if (!armed) return;
+        armed = false;
+        Game::camera().takePhoto();
+    });
+    const FrameCost quad = quadFrame(60);
+    double pressCpu = 0, afterWallMax = 0, afterCpuMax = 0, afterWall = 0, afterFrames = 0;
+    int taken = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) timedStep();
+        const int before = Game::camera().countPhotos();
+        armed = true;
+        const FrameCost p = timedStep();
+        state.SetIterationTime(p.wallMs / 1e3);
+        pressCpu += p.cpuMs;
+        int frames = 0;
+        while (Game::camera().countPhotos() == before && frames < 600) {
+            const FrameCost c = timedStep();
+            ++frames;
+            afterWallMax = std::max(afterWallMax, c.wallMs);
+            afterCpuMax = std::max(afterCpuMax, c.cpuMs);
+            afterWall += c.wallMs;
+        }
+        afterFrames += frames;
+        taken += Game::camera().countPhotos() > before;
+        while (Game::camera().isBusy()) platform::Runtime::step();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["quad_wall_ms"] = quad.wallMs;
+    state.counters["quad_cpu_ms"] = quad.cpuMs;
+    state.counters["press_cpu_ms"] = pressCpu / n;
+    state.counters["frames_to_record"] = afterFrames / n;
+    state.counters["after_wall_mean_ms"] = afterFrames > 0 ? afterWall / afterFrames : 0;
+    state.counters["after_wall_max_ms"] = afterWallMax;
+    state.counters["after_cpu_max_ms"] = afterCpuMax;
+    platform::Runtime::removeFrameListener(press);
+    platform::Runtime::setHeadlessBackgroundWaits(true);
+    platform::Capture::setBufferedReadback(true);
+    if (taken != state.iterations()) state.SkipWithError("a photo was not written");
+}
+BENCHMARK(BM_PhotoFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
 #include "platform/testcard/TestCard.h"
-#include "vantor/core/Autoplay.h"
+#include "vantor/autoplay/Autoplay.h"
 #include "vantor/core/CommandLine.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/FrameStats.h"
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
     }
     if (line->help) {
         std::cout << vantor::CommandLine::usage();
+        return 0;
+    }
+    if (line->helpAutoplay) {
+        std::cout << vantor::Autoplay::help();
         return 0;
     }
     if (!line->frameStatsFile.empty()) vantor::FrameStats::start();

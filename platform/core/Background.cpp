@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +31,8 @@ struct Worker {
     bool running = false;
     bool stopping = false;
     std::thread thread;
+    // Main thread only: steps waiting for their input.
+    std::deque<std::function<bool(bool)>> steps;
 
     void loop() {
         std::unique_lock lock(mutex);
@@ -74,8 +77,26 @@ void Background::run(std::function<void()> work, std::function<void()> onDone) {
     w.wake.notify_one();
 }
 
+void Background::whenReady(std::function<bool(bool finish)> step) {
+    if (step) worker().steps.push_back(std::move(step));
+}
+
 void Background::poll(bool waitForAll) {
     auto& w = worker();
+    // A step may hand over work or add steps; new steps wait for the next pass. Finishing, every
+    // step is done when it returns.
+    if (!w.steps.empty()) {
+        std::deque<std::function<bool(bool)>> waiting;
+        waiting.swap(w.steps);
+        std::deque<std::function<bool(bool)>> kept;
+        for (auto& step : waiting) {
+            bool done = true;
+            detail::runGuarded([&] { done = step(waitForAll); });
+            if (!done && !waitForAll) kept.push_back(std::move(step));
+        }
+        kept.insert(kept.end(), std::make_move_iterator(w.steps.begin()), std::make_move_iterator(w.steps.end()));
+        w.steps.swap(kept);
+    }
     std::deque<Job> ready;
     {
         std::unique_lock lock(w.mutex);
@@ -102,7 +123,7 @@ void Background::finishAll() {
 std::size_t Background::pending() {
     auto& w = worker();
     std::lock_guard lock(w.mutex);
-    return w.handedOver;
+    return w.handedOver + w.steps.size();
 }
 
 void Background::shutdown() {

@@ -13,11 +13,17 @@ class Background {
 public:
     // `work` must not touch display nodes, GL or anything else of the main thread.
     static void run(std::function<void()> work, std::function<void()> onDone = {});
-    // Waits for every job handed over so far and runs their completions now.
+    // A main-thread step whose input arrives later (pixels the GPU is still copying): `step` is
+    // called from the frame loop, before the completions, until it returns true, which it does
+    // once it has handed its work over (or given up). Called with `finish` set, it must be done
+    // now, waiting where it has to. Counts as pending until then.
+    static void whenReady(std::function<bool(bool finish)> step);
+    // Waits for every step and job handed over so far and runs their completions now.
     static void finishAll();
-    // Jobs handed over whose completion has not run yet.
+    // Steps and jobs handed over whose completion has not run yet.
     [[nodiscard]] static std::size_t pending();
-    // Called by the frame loop: the completions of finished jobs, in order.
+    // Called by the frame loop: the steps that are ready, then the completions of finished
+    // jobs, in order; `waitForAll` finishes every step and job handed over before.
     static void poll(bool waitForAll);
     // Finishes everything and stops the worker (runtime shutdown).
     static void shutdown();

@@ -61,6 +61,7 @@ struct RuntimeState {
     FrameListenerId nextListener = 1;
     Runtime::ErrorHandler errorHandler;
     bool drawHeadlessFrames = true;
+    bool headlessWaits = true;
     Runtime::FrameTimer frameTimer;
 };
 
@@ -263,6 +264,7 @@ bool Runtime::init(const Options& options, std::string* error) {
     if (s.options.fps != 30 && s.options.fps != 60) s.options.fps = 60;
     s.quit = false;
     s.drawHeadlessFrames = true;
+    s.headlessWaits = true;
     s.frames = 0;
     s.baseMs = 0;
     s.baseFrame = 0;
@@ -402,7 +404,7 @@ void Runtime::step() {
     pollEvents();
     detail::runGuarded([] { Input::pump(); });
     // The virtual clock does not wait for a worker, so it is waited for here instead.
-    Background::poll(s.options.headless);
+    Background::poll(s.options.headless && s.headlessWaits);
     detail::runDueTimers(now);
     detail::runTweens(now);
     detail::runGuarded([] { Audio::poll(); });
@@ -424,6 +426,10 @@ void Runtime::step() {
 
 void Runtime::setHeadlessFrameDrawing(bool draw) {
     rt().drawHeadlessFrames = draw;
+}
+
+void Runtime::setHeadlessBackgroundWaits(bool wait) {
+    rt().headlessWaits = wait;
 }
 
 bool Runtime::headlessFrameDrawing() {

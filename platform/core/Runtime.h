@@ -44,6 +44,10 @@ public:
     // picture only through captures (which draw what they save). Windowed runs always draw.
     static void setHeadlessFrameDrawing(bool draw);
     [[nodiscard]] static bool headlessFrameDrawing();
+    // Headless frames wait for the background work handed over before them, so the virtual
+    // clock sees every completion on the next frame; benchmarks turn that off to see what a
+    // windowed frame pays.
+    static void setHeadlessBackgroundWaits(bool wait);
     [[nodiscard]] static bool quitRequested();
 
     // Times every frame from its start until the driver has finished its drawing, and hands

@@ -333,27 +333,48 @@ std::shared_ptr<ImageNode> Capture::saveInBackground(const std::shared_ptr<Node>
     auto region = regionFor(onScreen(*node), Window::contentScale() * options.scale);
     if (!region) return failLater("Capture error: the node shows nothing on screen to save to " + path);
     if (options.redrawSnapshots) invalidateSnapshots(*node);
-    auto target = renderRegion(*node, *region, backgroundFor(options));
+    std::shared_ptr<detail::RenderTarget> target = renderRegion(*node, *region, backgroundFor(options));
+    if (!target) return failLater("Capture error: cannot render the node for " + path);
+    // The pixels are taken out frames later, once the GPU has drawn them; where that cannot be
+    // done they are read now, waiting for the drawing.
+    detail::PixelReadback readback;
     std::vector<unsigned char> pixels;
-    if (!target || !detail::readPixels(*target, pixels))
+    const bool queued = detail::startReadback(target, readback);
+    if (!queued && !detail::readPixels(*target, pixels))
         return failLater("Capture error: cannot render the node for " + path);
 
-    // The rendered texture is the picture shown now; the pixels go to the worker.
-    auto image = ImageNode::fromTexture(target->releaseTexture(), region->bounds.width(), region->bounds.height());
+    // The rendered texture is the picture shown now (the read-back only reads it); the pixels
+    // go to the worker.
+    auto image = ImageNode::fromTexture(target->texture(), region->bounds.width(), region->bounds.height());
     image->x = (region->bounds.xMin + region->bounds.xMax) / 2;
     image->y = (region->bounds.yMin + region->bounds.yMax) / 2;
     auto error = std::make_shared<std::string>();
     const Format format = options.format;
     const int quality = options.jpegQuality, width = region->pixelWidth, height = region->pixelHeight;
-    Background::run(
-        [pixels = std::move(pixels), file = *absolute, format, quality, width, height, error]() mutable {
-            prepareForFile(pixels, format);
-            writeImageFileQuietly(file, pixels.data(), width, height, format, quality, *error);
-        },
-        [error, onSaved = std::move(onSaved)] {
-            if (!error->empty()) log(*error);
-            if (onSaved) onSaved(error->empty());
-        });
+    auto write = [file = *absolute, format, quality, width, height, error](std::vector<unsigned char>& rgba) {
+        prepareForFile(rgba, format);
+        writeImageFileQuietly(file, rgba.data(), width, height, format, quality, *error);
+    };
+    auto done = [error, onSaved = std::move(onSaved)] {
+        if (!error->empty()) log(*error);
+        if (onSaved) onSaved(error->empty());
+    };
+    if (!queued) {
+        Background::run([write, pixels = std::move(pixels)]() mutable { write(pixels); }, std::move(done));
+        return image;
+    }
+    Background::whenReady([readback, write, done, error, path](bool finish) mutable {
+        auto rgba = std::make_shared<std::vector<unsigned char>>();
+        const auto state = detail::advanceReadback(readback, finish, *rgba);
+        if (state == detail::ReadbackState::Waiting) return false;
+        if (state == detail::ReadbackState::Failed) {
+            *error = "Capture error: the picture for " + path + " could not be read back";
+            Background::run({}, std::move(done));
+            return true;
+        }
+        Background::run([write, rgba]() mutable { write(*rgba); }, std::move(done));
+        return true;
+    });
     return image;
 }
 
@@ -397,6 +418,14 @@ bool Capture::screenPixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
     width = screen->width();
     height = screen->height();
     return true;
+}
+
+void Capture::setBufferedReadback(bool on) {
+    detail::setReadbackBuffers(on);
+}
+
+bool Capture::bufferedReadback() {
+    return detail::readbackBuffers();
 }
 
 }  // namespace platform

@@ -31,9 +31,11 @@ public:
     // with one console line.
     static bool save(const std::shared_ptr<Node>& node, const std::string& path, Directory dir,
                      const SaveOptions& options);
-    // As save(), but only the drawing and the read-back happen now: the file is encoded and
-    // written off the main thread, and `onSaved` runs on it later from the frame loop (always,
-    // also when nothing could be drawn). Returns an image node of the picture drawn, sized in
+    // As save(), but only the drawing happens now: the pixels are copied out of the GPU without
+    // waiting for it (a pixel buffer read a frame or more later; a plain read-back now where
+    // that is not available), the file is encoded and written off the main thread, and
+    // `onSaved` runs on the main thread later from the frame loop (always, also when nothing
+    // could be drawn). What the file shows is what was drawn in this call. Returns an image node of the picture drawn, sized in
     // content units and placed in content coordinates where it showed, or null when nothing
     // could be drawn.
     static std::shared_ptr<ImageNode> saveInBackground(const std::shared_ptr<Node>& node, const std::string& path,
@@ -49,6 +51,10 @@ public:
     // The last rendered frame as RGBA bytes (straight alpha, top row first); false before the first
     // frame. For screenshot checks.
     static bool screenPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // Background saves read their pixels through pixel buffers unless turned off (then they
+    // wait for the drawing, as save() does).
+    static void setBufferedReadback(bool on);
+    [[nodiscard]] static bool bufferedReadback();
 };
 
 }  // namespace platform

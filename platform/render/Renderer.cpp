@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -1043,6 +1044,116 @@ bool readPixels(RenderTarget& target, std::vector<unsigned char>& out) {
     glCheck(glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, out.data()));
     glCheck(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     return true;
+}
+
+namespace {
+bool g_readbackBuffers = true;
+}  // namespace
+
+void setReadbackBuffers(bool on) {
+    g_readbackBuffers = on;
+}
+
+bool readbackBuffers() {
+    return g_readbackBuffers;
+}
+
+namespace {
+
+bool readbackLive(const PixelReadback& readback) {
+    return R().ready && readback.generation == glGeneration();
+}
+
+GLsync fenceNow() {
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Without the flush a driver waiting for more work might never reach the fence.
+    glFlush();
+    return fence;
+}
+
+// Whether the fence has passed; with `wait`, waits until it has. A failed wait counts as passed:
+// what follows then fails or waits in the driver, never forever here.
+bool fencePassed(void* fence, bool wait) {
+    if (!fence) return true;
+    for (;;) {
+        const GLenum state = glClientWaitSync(static_cast<GLsync>(fence), 0, wait ? 1000000000 : 0);
+        if (state != GL_TIMEOUT_EXPIRED) return true;
+        if (!wait) return false;
+    }
+}
+
+void clearFence(PixelReadback& readback) {
+    if (readback.fence) glDeleteSync(static_cast<GLsync>(readback.fence));
+    readback.fence = nullptr;
+}
+
+}  // namespace
+
+bool startReadback(const std::shared_ptr<RenderTarget>& target, PixelReadback& readback) {
+    readback = PixelReadback{};
+    if (!g_readbackBuffers || !R().ready || !target || !target->isValid()) return false;
+    GLsync fence = fenceNow();
+    if (!fence) return false;
+    readback.target = target;
+    readback.fence = fence;
+    readback.width = target->width();
+    readback.height = target->height();
+    readback.generation = glGeneration();
+    return true;
+}
+
+ReadbackState advanceReadback(PixelReadback& readback, bool wait, std::vector<unsigned char>& out) {
+    if (!readbackLive(readback)) {
+        readback = PixelReadback{};  // the context went away with everything in it
+        return ReadbackState::Failed;
+    }
+    const auto bytes = static_cast<std::size_t>(readback.width) * readback.height * 4;
+    if (readback.target) {
+        // The drawing is done: the copy into the buffer now costs the driver no wait.
+        if (!fencePassed(readback.fence, wait)) return ReadbackState::Waiting;
+        clearFence(readback);
+        const auto target = std::move(readback.target);
+        if (!target->isValid()) {
+            dropReadback(readback);
+            return ReadbackState::Failed;
+        }
+        GLuint buffer = 0;
+        glGenBuffers(1, &buffer);
+        if (!buffer) {
+            dropReadback(readback);
+            return ReadbackState::Failed;
+        }
+        readback.buffer = buffer;
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, readback.width, readback.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        readback.fence = fenceNow();
+        if (!wait) return ReadbackState::Waiting;
+    }
+    if (!fencePassed(readback.fence, wait)) return ReadbackState::Waiting;
+    bool ok = false;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffer);
+    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+    if (mapped) {
+        out.resize(bytes);
+        std::memcpy(out.data(), mapped, bytes);
+        ok = glUnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    dropReadback(readback);
+    return ok ? ReadbackState::Done : ReadbackState::Failed;
+}
+
+void dropReadback(PixelReadback& readback) {
+    if (readbackLive(readback)) {
+        clearFence(readback);
+        if (readback.buffer) glDeleteBuffers(1, &readback.buffer);
+    }
+    readback = PixelReadback{};
 }
 
 }  // namespace platform::detail

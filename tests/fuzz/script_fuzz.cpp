@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vantor/core/Autoplay.h"
+#include "vantor/autoplay/Autoplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;

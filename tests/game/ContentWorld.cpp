@@ -6,7 +6,7 @@
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
-#include "vantor/core/Autoplay.h"
+#include "vantor/autoplay/Autoplay.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"

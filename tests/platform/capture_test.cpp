@@ -314,6 +314,92 @@ TEST_F(CaptureTest, BackgroundSavesDrawNowAndWriteTheFileBeforeTheirCompletion) 
     EXPECT_EQ(console.linesWith("error"), 2) << console.finish();
 }
 
+TEST_F(CaptureTest, BufferedReadbackGivesTheFileOfTheSynchronousPathAndNothingDrawnAfter) {
+    // A picture with flat areas and hard edges: four coloured quarters and a circle over them.
+    auto scene = Group::create();
+    scene->x = 300;
+    scene->y = 200;
+    const Colour quarters[] = {{1, 0, 0, 1}, {0, 0.6f, 0, 1}, {0.1f, 0.2f, 0.9f, 1}, {0.9f, 0.8f, 0.2f, 1}};
+    std::vector<std::shared_ptr<RectNode>> parts;
+    for (int i = 0; i < 4; ++i) {
+        auto r = RectNode::create(40, 30);
+        r->x = i % 2 ? 20 : -20;
+        r->y = i < 2 ? -15 : 15;
+        r->setFillColour(quarters[i]);
+        scene->insert(r);
+        parts.push_back(r);
+    }
+    auto dot = CircleNode::create(9);
+    dot->setFillColour({1, 1, 1, 1});
+    scene->insert(dot);
+    root()->insert(scene);
+    renderFrame();
+
+    Capture::SaveOptions options;
+    options.format = Capture::Format::Jpeg;
+    options.transparentBackground = true;
+    ASSERT_TRUE(Capture::save(scene, "now.jpg", Directory::Documents, options));
+    options.format = Capture::Format::Png;
+    ASSERT_TRUE(Capture::save(scene, "now.png", Directory::Documents, options));
+    options.format = Capture::Format::Jpeg;
+
+    struct Case {
+        bool buffered;
+        const char* file;
+    };
+    for (const Case c : {Case{true, "buffered.jpg"}, Case{false, "plain.jpg"}}) {
+        SCOPED_TRACE(c.file);
+        Capture::setBufferedReadback(c.buffered);
+        int calls = 0;
+        bool saved = false;
+        ASSERT_NE(Capture::saveInBackground(scene, c.file, Directory::Documents, options,
+                                            [&](bool ok) {
+                                                ++calls;
+                                                saved = ok;
+                                            }),
+                  nullptr);
+        EXPECT_EQ(Background::pending(), 1u);
+        EXPECT_EQ(calls, 0);
+        // The frame after the press changes everything the capture showed and is drawn.
+        for (auto& part : parts) part->setFillColour({0, 1, 1, 1});
+        dot->isVisible = false;
+        renderFrame();
+        Runtime::step();
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(saved);
+        for (int i = 0; i < 4; ++i) parts[static_cast<std::size_t>(i)]->setFillColour(quarters[i]);
+        dot->isVisible = true;
+    }
+    Capture::setBufferedReadback(true);
+
+    // The same pixels went into the same encoder: the files are equal byte for byte.
+    auto bytes = [this](const char* name) {
+        std::ifstream in(documents(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(bytes("buffered.jpg").empty());
+    EXPECT_EQ(bytes("buffered.jpg"), bytes("now.jpg"));
+    EXPECT_EQ(bytes("plain.jpg"), bytes("now.jpg"));
+    // And the JPEG shows the picture of the moment within the format's loss.
+    const Picture exact = readPicture(documents("now.png"));
+    const Picture photo = readPicture(documents("buffered.jpg"));
+    ASSERT_EQ(photo.width, exact.width);
+    ASSERT_EQ(photo.height, exact.height);
+    double total = 0;
+    int far = 0;
+    for (int y = 0; y < exact.height; ++y)
+        for (int x = 0; x < exact.width; ++x) {
+            const Rgba a = exact.at(x, y), b = photo.at(x, y);
+            total += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            // Colour is stored at half resolution, brightness at full: edges keep their light.
+            const double luma = 0.299 * (a.r - b.r) + 0.587 * (a.g - b.g) + 0.114 * (a.b - b.b);
+            far += std::abs(luma) > 24;
+        }
+    EXPECT_LT(total / (exact.width * exact.height), 3.0) << "mean difference per pixel";
+    EXPECT_EQ(far, 0) << "pixels whose brightness is far from the picture";
+    EXPECT_TRUE(near(photo.at(10, 10), kRed, 12)) << "no cyan from the frame after";
+}
+
 TEST_F(CaptureTest, SavesShowWhatSnapshotsHoldNowEvenUntold) {
     auto snapshot = SnapshotNode::create(40, 20);
     snapshot->x = 400;
@@ -348,6 +434,39 @@ TEST(Background, WorkRunsInOrderOffTheMainThreadAndCompletesOnIt) {
     EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(Background::pending(), 0u);
     for (auto id : workers) EXPECT_NE(id, main);
+
+    // A step waits on the main thread for its input, frame after frame, then hands work over;
+    // finishing everything makes it finish at once.
+    std::vector<std::string> log;
+    int polls = 0;
+    Background::whenReady([&](bool finish) {
+        EXPECT_EQ(std::this_thread::get_id(), main);
+        ++polls;
+        if (!finish && polls < 3) return false;
+        Background::run([] {}, [&log, finish] { log.push_back(finish ? "finished" : "ready"); });
+        return true;
+    });
+    EXPECT_EQ(Background::pending(), 1u);
+    Runtime::setHeadlessBackgroundWaits(false);
+    Runtime::step();
+    Runtime::step();
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(Background::pending(), 1u) << "still waiting for its input";
+    Runtime::setHeadlessBackgroundWaits(true);
+    Runtime::step();
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(log, std::vector<std::string>{"finished"}) << "offscreen frames finish what was handed over";
+    int late = 0;
+    Background::whenReady([&](bool finish) {
+        ++late;
+        if (!finish) return false;
+        Background::run([] {}, [&log] { log.push_back("at shutdown"); });
+        return true;
+    });
+    Background::finishAll();
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(log.back(), "at shutdown");
+    EXPECT_EQ(Background::pending(), 0u);
 
     // What a job throws is reported, and its completion still runs.
     std::vector<std::string> reported;

@@ -35,6 +35,7 @@ std::string CommandLine::usage() {
            "                               http://127.0.0.1:PORT for one on this machine)\n"
            "  --frame-stats FILE           time every frame (drawing finished) and write the times,\n"
            "                               the worst frame and what it fell on to FILE at the end\n"
+           "  --help-autoplay              list the commands of autoplay scripts\n"
            "  --help                       show this help\n";
 }
 
@@ -111,6 +112,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (arg == "--cloud-host") {
             if (!value(text) || text.empty()) return fail("--cloud-host needs a URL");
             line.cloudHost = text;
+        } else if (arg == "--help-autoplay") {
+            line.helpAutoplay = true;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg.starts_with("-")) {

@@ -35,6 +35,7 @@ public:
     // Where to write every frame's time when the run ends (nothing: no timing).
     std::string frameStatsFile;
     bool help = false;
+    bool helpAutoplay = false;
 
     // Parses the arguments after the program name. On a mistake returns nothing and fills
     // `error` with a message for the player.

@@ -2,9 +2,10 @@
 // Photos of the current scene: the HUD's camera button and the space key take one. A photo
 // flashes the screen, plays the shutter, shows the print popping up and shrinking away towards
 // the album button, and keeps the picture as a JPEG in the documents directory with its record
-// in the save file's "camera" part. The picture is drawn and read back on the main thread; the
-// JPEG is encoded and written in the background, and the record is added (and "postPhoto"
-// dispatched, which saves) once the file is complete. Until then the interface the capture hid
+// in the save file's "camera" part. The picture is drawn on the main thread at the press; its
+// pixels are taken out of the GPU frames later without waiting for it, the JPEG is encoded and
+// written in the background, and the record is added (and "postPhoto" dispatched, which saves)
+// once the file is complete. Until then the interface the capture hid
 // stays hidden, which the flash covers.
 
 #include <memory>

@@ -199,6 +199,7 @@ void PhotoAlbum::saveNotes(const PhotoRecord& record, const std::shared_ptr<plat
                                                       }
                                                       return;
                                                   }
+                                                  _printsFollowNotes(photo);
                                                   EventBus::dispatch(Event("camera", "notesSaved"));
                                               });
 }
@@ -214,6 +215,12 @@ void PhotoAlbum::clearNotes(const PhotoRecord& record, bool quiet) {
     }
     if (!quiet) EventBus::dispatch(Event("camera", "notesCleared"));
     if (_view) _view->refresh();
+    _printsFollowNotes(record.filename);
+}
+
+void PhotoAlbum::_printsFollowNotes(const std::string& photo) {
+    for (const auto& print : _prints)
+        if (print->record() && print->record()->filename == photo) print->refreshNotes();
 }
 
 void PhotoAlbum::popoutPhoto(const PhotoRecord& record) {

@@ -72,6 +72,8 @@ private:
     bool _input(const Event& event);
     bool _hud(const Event& event);
     bool _camera(const Event& event);
+    // Prints of the photo show its notes as the album now has them.
+    void _printsFollowNotes(const std::string& photo);
 
     std::map<std::string, std::vector<std::string>> _notes;
     std::unique_ptr<PhotoAlbumView> _view;

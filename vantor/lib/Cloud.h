@@ -42,6 +42,8 @@ public:
     // save is fetched: `listener(data)` with the decoded JSON object, or `listener()`.
     void download(const std::optional<std::string>& id, DownloadListener listener);
     void destroy() {}
+    // Whether an upload or download is still waiting for its answer.
+    [[nodiscard]] bool isTransferring() const { return !_pending.empty(); }
 
     // Whether an upload's answer is a save ID: a 2xx status and a short printable text other
     // than "0". An error page or an empty answer from a proxy is no ID.

@@ -275,7 +275,8 @@ void DataChecks::check(const std::string& path, Json& value) {
     } else if (path == "game/data/game.json") {
         check.fields(value, "the game", {{"id", Text}});
     } else if (path == "game/data/build.json") {
-        check.fields(value, "the build", {{"version", Text}, {"number", Number}, {"type", Text}});
+        // The build number may be written either way ("12" or 12).
+        check.fields(value, "the build", {{"version", Text}, {"number", Text | Number}, {"type", Text}});
     }
 }
 

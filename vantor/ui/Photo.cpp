@@ -203,17 +203,21 @@ void Photo::refresh(const std::optional<PhotoRecord>& record) {
         _greyTapes(true);
     }
 
+    refreshNotes();
+}
+
+void Photo::refreshNotes() {
+    if (_destroyed || !_record || !_notes) return;
+    _notes->removeAll();
     auto& app = Vantor::instance();
     const auto notes = app.PhotoAlbum ? app.PhotoAlbum->getNotes(*_record) : std::nullopt;
+    _notes->isVisible = notes.has_value();
+    if (!notes) return;
     const auto safe = platform::Window::safeArea();
-    if (notes) {
-        for (const auto& name : *notes) {
-            // A missing or unreadable notes image has said so; the others still show.
-            auto note = platform::ImageNode::create(name, safe.width, safe.height, platform::Directory::Documents);
-            if (note) _notes->insert(note);
-        }
-    } else {
-        _notes->isVisible = false;
+    for (const auto& name : *notes) {
+        // A missing or unreadable notes image has said so; the others still show.
+        auto note = platform::ImageNode::create(name, safe.width, safe.height, platform::Directory::Documents);
+        if (note) _notes->insert(note);
     }
 }
 

@@ -41,6 +41,8 @@ public:
     // Shows the camera's photo at that index (from 1), the record itself, or nothing.
     void refresh(std::optional<long long> index);
     void refresh(const std::optional<PhotoRecord>& record);
+    // Shows the album's notes of the record shown as they stand now; the photo stays as it is.
+    void refreshNotes();
     void update(int dt);
 
     void highlight();

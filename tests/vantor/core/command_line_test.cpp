@@ -61,6 +61,10 @@ TEST(CommandLine, HelpIsNotAnError) {
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->help);
     EXPECT_NE(CommandLine::usage().find("--quit-after-frames"), std::string::npos);
+    auto autoplay = parse({"--help-autoplay"});
+    ASSERT_TRUE(autoplay);
+    EXPECT_TRUE(autoplay->helpAutoplay);
+    EXPECT_FALSE(autoplay->help);
 }
 
 struct BadCase {

@@ -2,6 +2,10 @@
 // real cloud service on loopback: a save moved from one documents folder to another.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/net/Http.h"
 #include "platform/net/HttpBackend.h"
@@ -51,6 +55,34 @@ TEST_F(CloudMenuTest, ASaveExportedFromTheOptionsIsImportedInAnotherDocumentsFol
     for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     play("widget options\nwidget import\nwidget id " + typed + "\nwidget ok\nuntil 10 popup saveImported\n"
          "widget ok\nexpect scene sample/hall\nexpect flag cloudDoor \"open\"\n");
+}
+
+// A headless run's frames pass as fast as they are drawn, so a few seconds of play can be over
+// before a loopback answer arrives: waiting for a transfer's result goes on while it is running.
+TEST_F(CloudMenuTest, WaitingForAPopupOutlastsASlowTransfer) {
+    httplib::Server server;
+    server.Post("/cloud/save/upload.php", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("SLOWANSWER", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    struct Stop {
+        httplib::Server& server;
+        std::thread& thread;
+        ~Stop() {
+            platform::detail::httpShutdown();
+            server.stop();
+            thread.join();
+        }
+    } stop{server, thread};
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Vantor::cloudHostOverride = "http://127.0.0.1:" + std::to_string(port);
+    start();
+    play("widget play\nwait 9\nkey escape\nwidget options\nwidget export\nuntil 2 popup saveExported\n");
+    auto* label = dynamic_cast<vantor::Label*>(front().getWidget("id"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getText(), "SLOWANSWER");
 }
 
 }  // namespace

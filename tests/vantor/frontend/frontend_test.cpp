@@ -25,7 +25,7 @@
 #include "vantor/game/Flags.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
-#include "vantor/core/Autoplay.h"
+#include "vantor/autoplay/Autoplay.h"
 #include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"

@@ -12,7 +12,7 @@
 #include "platform/native/Native.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
-#include "vantor/core/Autoplay.h"
+#include "vantor/autoplay/Autoplay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SaveManager.h"

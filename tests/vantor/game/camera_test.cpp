@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Background.h"
+#include "platform/core/Runtime.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
@@ -77,6 +78,35 @@ TEST_F(CameraTest, APhotoIsAJpegWithItsRecordInTheSaveAndSurvivesARestart) {
     restart();
     frames(1);
     EXPECT_EQ(camera().getPhotos(), std::vector<PhotoRecord>{photo});
+}
+
+TEST_F(CameraTest, FramesThatDoNotWaitGetTheRecordOnceTheFileIsWholeAndQuittingFinishesIt) {
+    // As in a window: frames go on while the pixels come back and the worker writes the file.
+    struct NoWaiting {
+        NoWaiting() { platform::Runtime::setHeadlessBackgroundWaits(false); }
+        ~NoWaiting() { platform::Runtime::setHeadlessBackgroundWaits(true); }
+    } noWaiting;
+    key("space");
+    int framesToRecord = 0;
+    while (camera().countPhotos() == 0 && framesToRecord < 20000) {
+        frames(1);
+        ++framesToRecord;
+    }
+    ASSERT_EQ(camera().countPhotos(), 1);
+    EXPECT_EQ(camera().pendingPhotos(), 0);
+    const PhotoRecord first = camera().getPhotos()[0];
+    EXPECT_TRUE(isJpeg(first.filename));
+    EXPECT_EQ(savedPhotos(), Json::array({first.toJson()}));
+
+    // A photo still on its way when the game quits is finished and saved first.
+    waitOutFlash();
+    key("space");
+    EXPECT_EQ(camera().countPhotos(), 1);
+    EXPECT_EQ(camera().pendingPhotos(), 1);
+    restart();
+    frames(1);
+    ASSERT_EQ(camera().countPhotos(), 2);
+    EXPECT_TRUE(isJpeg(camera().getPhotos()[1].filename));
 }
 
 TEST_F(CameraTest, TwoPressesWithinTheFlashTakeOnePhotoAndPhotosInOneSecondGetTheirOwnFiles) {

@@ -137,6 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "filter": {"name": "blur"}, "isGroup": true}],
                      "hotspots": [{"scene": "hall", "bounds": {"vertices": [0, 1, 2, 3]}}]})",
                  {}},
+        DataCase{"BuildNumberAsText", "game/data/build.json",
+                 R"({"version": "1.2", "number": "1207", "type": "release"})",
+                 R"({"version": "1.2", "number": "1207", "type": "release"})", {}},
+        DataCase{"BuildNumberOfAnotherType", "game/data/build.json", R"({"number": [12], "type": 3})",
+                 R"({})",
+                 {"Data error: game/data/build.json: the build: \"number\" is a list, expected text or a number; "
+                  "left out",
+                  "Data error: game/data/build.json: the build: \"type\" is a number, expected text; left out"}},
         DataCase{"UnknownFilesAreLeftAlone", "game/data/other.json", R"({"initialScene": 5})",
                  R"({"initialScene": 5})", {}}),
     [](const ::testing::TestParamInfo<DataCase>& info) { return std::string(info.param.name); });

@@ -13,6 +13,7 @@
 #include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
+#include "platform/display/Capture.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
@@ -231,6 +232,54 @@ TEST_F(PhotoAlbumTest, DeletingTheLastPhotoTakesItsNotesClosesTheAlbumAndHidesIt
     frames(1);
     EXPECT_FALSE(hud().getButton("photoAlbum-open")->isVisible());
     EXPECT_FALSE(hud().getButton("photoAlbum-closed")->isVisible());
+}
+
+TEST_F(PhotoAlbumTest, APoppedOutPrintFollowsTheNotesTheAlbumClearsSavesAndDeletes) {
+    havePhotos(1);
+    const PhotoRecord photo = camera().getPhotos()[0];
+    fs::create_directories(documents + "/camera/notes");
+    const std::vector<std::uint8_t> red(8 * 8 * 4, 255);
+    ASSERT_TRUE(platform::Capture::savePixels(red, 8, 8, "camera/notes/1001-1.png", platform::Directory::Documents));
+    album().import(vantor::Json{{photo.filename, {"camera/notes/1001-1.png"}}});
+    auto notesShown = [](const Photo& p) {
+        return p.notesGroup() && p.notesGroup()->isVisible ? p.notesGroup()->children().size() : 0u;
+    };
+    key("c");
+    frames(8);
+    clickButton(slot(1), "popout");
+    ASSERT_EQ(album().prints().size(), 1u);
+    Photo& print = *album().prints()[0];
+    frames(1);
+    EXPECT_EQ(notesShown(print), 1u);
+
+    // Cleared in the album: the print drops them too.
+    key("c");
+    frames(8);
+    clickButton(slot(1), "clear");
+    frames(1);
+    EXPECT_FALSE(album().getNotes(photo));
+    EXPECT_EQ(notesShown(print), 0u);
+
+    // Notes drawn in the album show on the print once their files are written.
+    clickButton(slot(1), "edit");
+    frames(8);
+    ASSERT_TRUE(slot(1).beingEdited());
+    stroke({{-40, -20}, {-20, -10}, {0, 0}});
+    stroke({{40, 20}, {20, 10}, {0, 30}});
+    ASSERT_EQ(album().getNotes(photo)->size(), 2u);
+    EXPECT_EQ(notesShown(print), 2u);
+    const auto close = centreOf(*slot(1).button("editor-close")->group());
+    hover(close.x, close.y);
+    click(close.x, close.y);
+    frames(8);
+    ASSERT_FALSE(slot(1).beingEdited());
+
+    // Deleted from the album: its notes go with it, the loose print keeps its picture.
+    clickButton(slot(1), "delete");
+    frames(1);
+    EXPECT_EQ(camera().countPhotos(), 0);
+    EXPECT_EQ(notesShown(print), 0u);
+    EXPECT_NE(print.image(), nullptr);
 }
 
 TEST_F(PhotoAlbumTest, DesktopPhotosStayGreyAndBareUntilThePointerIsOverThem) {

@@ -72,7 +72,9 @@ void Keyboard::update(int) {
             _setState(name, down ? State::Pressed : State::JustReleased);
         } else if (state == State::Pressed) {
             if (!down) _setState(name, State::JustReleased);
-        } else if (!down) {
+        } else {
+            // "justReleased" lasts one update even when the key is down again already: the new
+            // press shows next.
             _releaseAndForget(name);
         }
     }

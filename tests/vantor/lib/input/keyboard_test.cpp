@@ -92,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "h+ frame frame h- frame h+ frame frame h- frame frame frame frame",
                 {"h justPressed", "h pressed", "h justReleased", "h released", "h justPressed", "h justReleased",
                  "h released"}},
+        // Pressed again in the update right after its release and held: the release ends at
+        // once and the new press shows and is held, rather than the release lingering.
+        KeyCase{"PressedAgainRightAfterReleaseAndHeld",
+                "q+ frame q- frame q+ frame frame frame q- frame frame frame",
+                {"q justPressed", "q justReleased", "q released", "q justPressed", "q pressed", "q justReleased",
+                 "q released"}},
         KeyCase{"TwoTapsInSuccessiveFrames",
                 "x+ x- frame x+ x- frame frame frame frame frame",
                 {"x justPressed", "x justReleased", "x released", "x justPressed", "x justReleased",

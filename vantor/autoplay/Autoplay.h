@@ -5,47 +5,12 @@
 // and each step is a real frame. A failed check stops the run with "FILE:LINE: expected ...,
 // got ...". Lines starting with "#" are comments.
 //
-// Commands: wait SECONDS, frames N, tap ID, tapat X Y, move X Y, press X Y, release X Y,
-// key NAME, pad BUTTON, select ITEM, use ITEM ID, drag ITEM ID, widget ID [VALUE], goto NAME,
-// flag NAME JSON, setting NAME JSON, give ITEM, expect (scene NAME | flag NAME JSON | item ID held|notheld|collected|dropped |
-// puzzle NAME solved|unsolved | caption TEXT|none | text ID [TEXT] | object ID visible|hidden|on|off |
-// hud KEY visible|hidden | chapter INDEX | card shown|hidden | frontend open|closed |
-// screen NAME | popup NAME|none | focus ID|none | photos N | notes PHOTO N | album open|closed|page N | prints N |
-// save valid), photo SLOT BUTTON, print N BUTTON, print N move DX DY | turn DEGREES | resize UNITS,
-// until SECONDS CHECK, random ACTIONS SEED, screenshot FILE, dump FILE, include FILE.
-// "photo" clicks a button of the album page's slot (1 is the top left; the pointer rests on the
-// photo first so its buttons show), "print" one of the N-th print popped out over the scene:
-// delete, edit, popout, clear, editor-close, editor-clear, popout-close. "print N move" drags the
-// print by its middle, "turn" drags its rotate button round its centre (degrees clockwise),
-// "resize" drags its scale button away from the centre by UNITS (towards it when negative). A stroke of the notes
-// editor is raw pointer commands: press, move, ..., release. "notes" counts the notes images of
-// the camera's photo PHOTO (1 the oldest), once those being written have landed.
-// "random" plays ACTIONS random taps, keys, drags, jumps to any scene of the game and pauses,
-// the same ones for the same SEED: random play for the sanitizers. "expect save valid" reads
-// game.save as the next start would and checks that every part has its type.
-// "until" plays frame after frame until the check (anything after expect) holds, failing once
-// SECONDS of game time have gone by without it: for what takes a varying time, such as text
-// typed at a random pace, so a script never depends on the seed's luck.
-// "tap ID" taps the scene's visible hotspot with that id, or else the HUD button with that key
-// ("camera", "photoAlbum-closed", "nextPage"). "photos" counts the camera's photo records; a
-// photo's record arrives with its file, so it first lets frames run (up to a second) while
-// photos are still being written.
-// "pad" presses and lets go a button of a virtual game controller, plugged in through SDL on
-// first use ("a", "b", "start", "dpup", ...); "setting" stores a player's setting as the
-// options screen would; "focus" names what keyboard and controller play has focused.
-// "include" plays another script's commands in its place (read before anything is played; a
-// relative name is taken from the including script's folder), so a walkthrough can go on from
-// where another one ends.
-// "text" compares the text of the current scene's first element with that id (nothing after the
-// id: empty); "object" reads its display node: "on" is shown at alpha above 0.5, "off" hidden
-// or at alpha 0.02 or less (scripts switch lights and pressed keys between 0.01 and 1).
+// The commands, each with its grammar, usage line and code, are one table (Autoplay::table(),
+// printed by --help-autoplay), so what a line may say, what it does and what the help tells
+// cannot drift apart. "include FILE" plays another script's commands in its place (read before
+// anything is played; a relative name is taken from the including script's folder).
 // The game starts on its main menu, as a player sees it: a script that plays begins with
 // `widget play` (Start or Continue), and Escape (`key escape`) brings the menu back.
-// "widget" clicks a widget of the screen or popup in front by id; `widget ID VALUE` sets a slider
-// to a value, turns a selector to the entry of that name (or value), or types into a text box.
-// move, press and release are raw pointer events: as with a real mouse, the scene highlights the
-// hotspot under the pointer once a frame, and a press acts on the hotspot under the pointer
-// where it is pressed, even when it jumped there in the same frame.
 // Coordinates are centred; files are relative to the current directory. On desktop and web the
 // pointer is a mouse, elsewhere a finger (which has no position while lifted).
 //
@@ -72,6 +37,8 @@ struct ItemDefinition;
 
 class Autoplay {
 public:
+    struct Entry;
+    struct Reader;
     struct Command {
         std::string file;                // the script the line is in
         int line = 0;
@@ -83,7 +50,22 @@ public:
         double number = 0;               // seconds or frames
         double within = 0;               // "until": longest wait for the check to hold, seconds
         std::uint32_t seed = 0;          // "random": its generator's seed
+        const Entry* entry = nullptr;  // its row of the command table
     };
+
+    // One command of the script language: its grammar (`read` checks the words of a line and
+    // fills the command, or says what it expected), its code and its line of help.
+    struct Entry {
+        const char* name;   // "tap", "print move", "expect scene"
+        const char* usage;  // "tap ID"
+        const char* help;
+        bool (*read)(Reader& reader) = nullptr;
+        bool (*play)(Autoplay& driver, const Command& command) = nullptr;
+    };
+    // Every command, in the order the help lists them.
+    [[nodiscard]] static const std::vector<Entry>& table();
+    // The table as --help-autoplay prints it.
+    [[nodiscard]] static std::string help();
 
     // Longest a tap waits for a running scene change to end before it gives up.
     static constexpr double kSettleSeconds = 10;
@@ -121,11 +103,20 @@ private:
     // Appends the commands of `text` (read from `file`), expanding include lines in place.
     [[nodiscard]] static bool _parseInto(const std::string& text, const std::string& file, int depth,
                                          std::vector<Command>& commands, std::string& error);
+    // One line's command; nothing, with what was expected and got and the row of the command
+    // that refused it (none for an unknown command), on a mistake.
     [[nodiscard]] static std::optional<Command> _parseLine(const std::string& text, int line,
-                                                           std::string& expected, std::string& got);
+                                                           std::string& expected, std::string& got,
+                                                           const Entry*& refused);
+    [[nodiscard]] static const Entry* _find(const std::string& name, const std::vector<std::string>& words);
 
     bool _execute(const Command& command);
     bool _expect(const Command& command);
+    // Lets frames run (up to a second) while notes images or photos are still being written.
+    bool _awaitNotes(const Command& command);
+    bool _awaitPhotos(const Command& command);
+    bool _expectElement(const Command& command);
+    bool _expectAlbum(const Command& command);
     // Plays the command's number of random taps, keys, drags, scene jumps and pauses.
     bool _random(const Command& command);
     bool _expectSaveValid(const Command& command);

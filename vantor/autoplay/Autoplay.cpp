@@ -1,5 +1,4 @@
-#include "vantor/core/Autoplay.h"
-#include "vantor/core/FrameStats.h"
+#include "vantor/autoplay/Autoplay.h"
 
 #include <unistd.h>
 
@@ -19,6 +18,8 @@
 #include "platform/display/Text.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
+#include "vantor/autoplay/Driver.h"
+#include "vantor/core/FrameStats.h"
 #include "vantor/core/KeyboardPlay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SaveManager.h"
@@ -38,9 +39,9 @@
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
-#include "vantor/game/Settings.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
+#include "vantor/lib/Cloud.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
@@ -56,68 +57,7 @@ namespace fs = std::filesystem;
 
 namespace vantor {
 
-namespace {
-
-const char* const kCommandList =
-    "a command (wait, frames, tap, tapat, move, press, release, key, pad, select, use, drag, widget, goto, flag, "
-    "setting, give, photo, print, expect, until, random, screenshot, dump, include)";
-const char* const kExpectList =
-    "scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, screen, popup, focus, "
-    "photos, notes, album, prints or save after expect";
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-std::string quote(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-// The word at the start of `text` and what follows it, trimmed.
-std::pair<std::string, std::string> splitWord(const std::string& text) {
-    const std::string t = trim(text);
-    const auto end = t.find_first_of(" \t");
-    if (end == std::string::npos) return {t, {}};
-    return {t.substr(0, end), trim(t.substr(end))};
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) out.push_back(word);
-    return out;
-}
-
-std::optional<double> parseNumber(const std::string& text) {
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::string formatNumber(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-std::string point(float x, float y) {
-    return "(" + formatNumber(x) + ", " + formatNumber(y) + ")";
-}
-
-platform::Point centreOf(const platform::Bounds& box) {
-    return {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
-}
-
-// A node's box is in content coordinates; the driver speaks centred ones.
-platform::Point centredCentreOf(const platform::Node& node) {
-    const platform::Point c = centreOf(node.contentBounds());
-    return {c.x - platform::Window::contentCentreX(), c.y - platform::Window::contentCentreY()};
-}
+namespace autoplay {
 
 std::string itemState(const Inventory& inventory, const std::string& id) {
     if (inventory.isItemCurrentlyHeld(id)) return "held";
@@ -131,13 +71,6 @@ bool frontendOpen() {
     return app.Frontend && app.Frontend->isOpen();
 }
 
-// What blocks a tap, for the failure message.
-std::string blockedBy() {
-    if (SceneManager::titleCardShown()) return "the chapter title card on screen";
-    return "the menu layer open (the game starts on the main menu: `widget play` closes it)";
-}
-
-// The screen or popup a player sees in front, or none while the layer is closed.
 Screen* frontScreen() {
     auto& app = Vantor::instance();
     return frontendOpen() ? app.Frontend->front() : nullptr;
@@ -147,6 +80,28 @@ std::string frontName() {
     Screen* screen = frontScreen();
     if (!screen) return "the menu layer closed";
     return (screen->isPopup() ? "popup " : "screen ") + quote(screen->getName());
+}
+
+}  // namespace autoplay
+
+using namespace autoplay;
+
+namespace {
+
+platform::Point centreOf(const platform::Bounds& box) {
+    return {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+}
+
+// A node's box is in content coordinates; the driver speaks centred ones.
+platform::Point centredCentreOf(const platform::Node& node) {
+    const platform::Point c = centreOf(node.contentBounds());
+    return {c.x - platform::Window::contentCentreX(), c.y - platform::Window::contentCentreY()};
+}
+
+// What blocks a tap, for the failure message.
+std::string blockedBy() {
+    if (SceneManager::titleCardShown()) return "the chapter title card on screen";
+    return "the menu layer open (the game starts on the main menu: `widget play` closes it)";
 }
 
 // A widget's entry as a selector shows it: its name, else its value.
@@ -165,6 +120,11 @@ std::string entryText(const Json& entry) {
 // --- Reading the script ---
 
 namespace {
+
+// What a refused line should have looked like, after its message.
+std::string usage(const Autoplay::Entry* entry) {
+    return entry ? std::string(" (usage: ") + entry->usage + ")" : std::string();
+}
 
 // The text of a script file; nothing, with `why`, for anything but a readable regular file of a
 // sane size: a directory would play as an empty script (and pass), a device such as /dev/zero
@@ -231,7 +191,7 @@ bool Autoplay::_parseInto(const std::string& text, const std::string& file, int 
         const std::string where = file + ":" + std::to_string(line) + ": ";
         if (auto [name, rest] = splitWord(t); name == "include") {
             if (rest.empty()) {
-                error = where + "expected a file after include, got the end of the line";
+                error = where + "expected a file after include, got the end of the line" + usage(_find("include", {}));
                 return false;
             }
             if (depth + 1 >= kMaxDepth) {
@@ -252,249 +212,16 @@ bool Autoplay::_parseInto(const std::string& text, const std::string& file, int 
             continue;
         }
         std::string expected, got;
-        auto command = _parseLine(t, line, expected, got);
+        const Entry* refused = nullptr;
+        auto command = _parseLine(t, line, expected, got, refused);
         if (!command) {
-            error = where + "expected " + expected + ", got " + got;
+            error = where + "expected " + expected + ", got " + got + usage(refused);
             return false;
         }
         command->file = file;
         commands.push_back(std::move(*command));
     }
     return true;
-}
-
-std::optional<Autoplay::Command> Autoplay::_parseLine(const std::string& text, int line,
-                                                      std::string& expected, std::string& got) {
-    Command command;
-    command.line = line;
-    // Plain variables, not a structured binding: the lambdas below use them (clang 14, which
-    // builds the fuzz targets, cannot capture bindings).
-    const auto split = splitWord(text);
-    const std::string& name = split.first;
-    const std::string& rest = split.second;
-    command.name = name;
-    command.rest = rest;
-    command.words = words(rest);
-    const auto& w = command.words;
-
-    auto fail = [&](std::string what, std::string instead) {
-        expected = std::move(what);
-        got = std::move(instead);
-        return std::nullopt;
-    };
-    auto gotWords = [&](std::size_t from) {
-        if (from >= w.size()) return std::string("the end of the line");
-        std::string out;
-        for (std::size_t i = from; i < w.size(); ++i) out += (i > from ? " " : "") + w[i];
-        return quote(out);
-    };
-    // Exactly n words after the command, each named in `what`.
-    auto count = [&](std::size_t n, const std::string& what) {
-        if (w.size() < n) return fail(what + " after " + name, "the end of the line"), false;
-        if (w.size() > n) return fail("the end of the line after " + what, gotWords(n)), false;
-        return true;
-    };
-    auto jsonOf = [&](const std::string& jsonText, Json& into) {
-        // Through the one decoder of outside JSON, which also bounds its depth.
-        if (auto decoded = Utils::jsonDecode(jsonText)) {
-            into = std::move(*decoded);
-            return true;
-        }
-        return fail("a JSON value", jsonText.empty() ? std::string("the end of the line") : quote(jsonText)),
-               false;
-    };
-
-    if (name == "wait" || name == "frames") {
-        if (!count(1, name == "wait" ? "a number of seconds" : "a number of frames")) return std::nullopt;
-        auto number = parseNumber(w[0]);
-        // Bounded, so a mistyped exponent neither hangs a run nor wraps round to a few frames.
-        if (name == "wait" && (!number || !(*number >= 0 && *number <= kLongestWait)))
-            return fail("a number of seconds from 0 to " + formatNumber(kLongestWait), quote(w[0]));
-        if (name == "frames" &&
-            (!number || !(*number >= 0 && *number <= kMostFrames) || std::floor(*number) != *number))
-            return fail("a whole number of frames from 0 to " + formatNumber(kMostFrames), quote(w[0]));
-        command.number = *number;
-    } else if (name == "tapat" || name == "move" || name == "press" || name == "release") {
-        if (!count(2, "X and Y")) return std::nullopt;
-        auto x = parseNumber(w[0]);
-        auto y = parseNumber(w[1]);
-        if (!x) return fail("a number for X", quote(w[0]));
-        if (!y) return fail("a number for Y", quote(w[1]));
-        command.x = static_cast<float>(*x);
-        command.y = static_cast<float>(*y);
-    } else if (name == "print" && w.size() >= 2 && (w[1] == "move" || w[1] == "turn" || w[1] == "resize")) {
-        const std::size_t values = w[1] == "move" ? 2 : 1;
-        if (!count(2 + values, w[1] == "move" ? "a print, move, DX and DY" : "a print, " + w[1] + " and a number"))
-            return std::nullopt;
-        auto number = parseNumber(w[0]);
-        if (!number || *number < 1 || std::floor(*number) != *number)
-            return fail("a whole number from 1 for the print", quote(w[0]));
-        command.number = *number;
-        auto a = parseNumber(w[2]);
-        auto b = values == 2 ? parseNumber(w[3]) : std::optional<double>(0);
-        if (!a || !b) return fail("numbers after " + w[1], gotWords(2));
-        command.x = static_cast<float>(*a);
-        command.y = static_cast<float>(*b);
-    } else if (name == "photo" || name == "print") {
-        if (!count(2, "a number and a button id")) return std::nullopt;
-        auto number = parseNumber(w[0]);
-        if (!number || *number < 1 || std::floor(*number) != *number)
-            return fail("a whole number from 1 for the " + std::string(name == "photo" ? "album slot" : "print"),
-                        quote(w[0]));
-        command.number = *number;
-    } else if (name == "tap") {
-        if (!count(1, "an id")) return std::nullopt;
-    } else if (name == "widget") {
-        if (w.empty()) return fail("a widget id after widget", "the end of the line");
-    } else if (name == "key") {
-        if (!count(1, "a key name")) return std::nullopt;
-    } else if (name == "pad") {
-        if (!count(1, "a controller button")) return std::nullopt;
-    } else if (name == "select" || name == "give") {
-        if (!count(1, "an item id")) return std::nullopt;
-    } else if (name == "use" || name == "drag") {
-        if (!count(2, "an item id and a hotspot id")) return std::nullopt;
-    } else if (name == "goto") {
-        if (!count(1, "a scene name")) return std::nullopt;
-    } else if (name == "flag" || name == "setting") {
-        auto [flag, json] = splitWord(rest);
-        if (flag.empty()) return fail("a " + name + " name after " + name, "the end of the line");
-        if (!jsonOf(json, command.value)) return std::nullopt;
-    } else if (name == "screenshot" || name == "dump") {
-        if (rest.empty()) return fail("a file after " + name, "the end of the line");
-    } else if (name == "random") {
-        if (!count(2, "a number of actions and a seed")) return std::nullopt;
-        auto actions = parseNumber(w[0]);
-        auto seed = parseNumber(w[1]);
-        if (!actions || !(*actions >= 1 && *actions <= kMostRandomActions) || std::floor(*actions) != *actions)
-            return fail("a whole number of actions from 1 to " + formatNumber(kMostRandomActions), quote(w[0]));
-        if (!seed || !(*seed >= 0 && *seed <= 4294967295.0) || std::floor(*seed) != *seed)
-            return fail("a whole number seed from 0 to 4294967295", quote(w[1]));
-        command.number = *actions;
-        command.x = 0;
-        command.within = 0;
-        command.seed = static_cast<std::uint32_t>(*seed);
-    } else if (name == "until") {
-        // A check that may take a while to come true, such as a message typed at a random pace.
-        auto [seconds, check] = splitWord(rest);
-        if (seconds.empty()) return fail("a number of seconds after until", "the end of the line");
-        auto limit = parseNumber(seconds);
-        if (!limit || *limit <= 0 || *limit > kLongestUntil)
-            return fail("a number of seconds above 0 and at most " + formatNumber(kLongestUntil), quote(seconds));
-        auto inner = _parseLine("expect " + check, line, expected, got);
-        if (!inner) return std::nullopt;
-        inner->within = *limit;
-        return inner;
-    } else if (name == "expect") {
-        const auto expectSplit = splitWord(rest);
-        const std::string& kind = expectSplit.first;
-        const std::string& what = expectSplit.second;
-        command.rest = what;
-        command.words = words(what);
-        const auto& e = command.words;
-        auto oneOf = [&](std::size_t index, std::initializer_list<const char*> allowed,
-                         const std::string& what) {
-            for (const char* a : allowed)
-                if (e[index] == a) return true;
-            return fail(what, quote(e[index])), false;
-        };
-        auto expectCount = [&](std::size_t n, const std::string& what) {
-            if (e.size() < n) return fail(what + " after expect " + kind, "the end of the line"), false;
-            if (e.size() > n) {
-                std::string extra;
-                for (std::size_t i = n; i < e.size(); ++i) extra += (i > n ? " " : "") + e[i];
-                return fail("the end of the line after " + what, quote(extra)), false;
-            }
-            return true;
-        };
-        if (kind == "scene" || kind == "screen") {
-            if (!expectCount(1, kind == "scene" ? "a scene name" : "a screen name")) return std::nullopt;
-        } else if (kind == "popup") {
-            if (!expectCount(1, "a popup name or none")) return std::nullopt;
-        } else if (kind == "focus") {
-            if (!expectCount(1, "a focused id or none")) return std::nullopt;
-        } else if (kind == "frontend") {
-            if (!expectCount(1, "open or closed") || !oneOf(0, {"open", "closed"}, "open or closed"))
-                return std::nullopt;
-        } else if (kind == "item") {
-            if (!expectCount(2, "an item id and a state") ||
-                !oneOf(1, {"held", "notheld", "collected", "dropped"}, "held, notheld, collected or dropped"))
-                return std::nullopt;
-        } else if (kind == "puzzle") {
-            if (!expectCount(2, "a puzzle name and solved or unsolved") ||
-                !oneOf(1, {"solved", "unsolved"}, "solved or unsolved"))
-                return std::nullopt;
-        } else if (kind == "hud") {
-            if (!expectCount(2, "a HUD button and visible or hidden") ||
-                !oneOf(1, {"visible", "hidden"}, "visible or hidden"))
-                return std::nullopt;
-        } else if (kind == "flag") {
-            auto [flag, json] = splitWord(what);
-            if (flag.empty()) return fail("a flag name after expect flag", "the end of the line");
-            if (!jsonOf(json, command.value)) return std::nullopt;
-        } else if (kind == "caption") {
-            if (what.empty())
-                return fail("a caption text or none after expect caption", "the end of the line");
-        } else if (kind == "text") {
-            // The rest of the line after the id is the text; nothing means an empty text.
-            if (e.empty()) return fail("an element id after expect text", "the end of the line");
-        } else if (kind == "object") {
-            if (!expectCount(2, "an element id and visible, hidden, on or off") ||
-                !oneOf(1, {"visible", "hidden", "on", "off"}, "visible, hidden, on or off"))
-                return std::nullopt;
-        } else if (kind == "chapter") {
-            if (!expectCount(1, "a chapter index")) return std::nullopt;
-            int index = 0;
-            const auto& word = e[0];
-            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), index);
-            if (ec != std::errc() || end != word.data() + word.size())
-                return fail("a whole number after expect chapter", quote(word));
-            command.number = index;
-        } else if (kind == "notes") {
-            if (!expectCount(2, "a photo number and a number of notes")) return std::nullopt;
-            auto photo = parseNumber(e[0]);
-            auto notes = parseNumber(e[1]);
-            if (!photo || *photo < 1 || std::floor(*photo) != *photo)
-                return fail("a photo number from 1 (oldest first)", quote(e[0]));
-            if (!notes || *notes < 0 || std::floor(*notes) != *notes)
-                return fail("a whole number of notes", quote(e[1]));
-            command.number = *notes;
-        } else if (kind == "album") {
-            if (e.empty()) return fail("open, closed or page N after expect album", "the end of the line");
-            if (e[0] == "page") {
-                if (!expectCount(2, "page and a number")) return std::nullopt;
-                auto page = parseNumber(e[1]);
-                if (!page || *page < 1 || std::floor(*page) != *page)
-                    return fail("a page number from 1", quote(e[1]));
-                command.number = *page;
-            } else if (!expectCount(1, "open or closed") || !oneOf(0, {"open", "closed"}, "open, closed or page N")) {
-                return std::nullopt;
-            }
-        } else if (kind == "prints") {
-            if (!expectCount(1, "a number of prints")) return std::nullopt;
-            auto number = parseNumber(e[0]);
-            if (!number || *number < 0 || std::floor(*number) != *number)
-                return fail("a whole number of prints", quote(e[0]));
-            command.number = *number;
-        } else if (kind == "photos") {
-            if (!expectCount(1, "a number of photos")) return std::nullopt;
-            auto number = parseNumber(e[0]);
-            if (!number || *number < 0 || std::floor(*number) != *number)
-                return fail("a whole number of photos", quote(e[0]));
-            command.number = *number;
-        } else if (kind == "save") {
-            if (!expectCount(1, "valid") || !oneOf(0, {"valid"}, "valid")) return std::nullopt;
-        } else if (kind == "card") {
-            if (!expectCount(1, "shown or hidden") || !oneOf(0, {"shown", "hidden"}, "shown or hidden"))
-                return std::nullopt;
-        } else {
-            return fail(kExpectList, kind.empty() ? std::string("the end of the line") : quote(kind));
-        }
-        command.name = "expect " + kind;
-    } else {
-        return fail(kCommandList, quote(name));
-    }
-    return command;
 }
 
 // --- Playing ---
@@ -627,60 +354,8 @@ bool Autoplay::_pad(const Command& command, const std::string& button) {
 }
 
 bool Autoplay::_execute(const Command& c) {
-    auto& app = Vantor::instance();
-    const auto& w = c.words;
-    if (c.name == "wait")
-        return _frames(c, static_cast<std::uint64_t>(std::llround(c.number * platform::Runtime::fps())));
-    if (c.name == "frames") return _frames(c, static_cast<std::uint64_t>(c.number));
-    if (c.name == "tap") return _tap(c, w[0]);
-    if (c.name == "print" && (w[1] == "move" || w[1] == "turn" || w[1] == "resize"))
-        return _handlePrint(c, static_cast<int>(c.number), w[1]);
-    if (c.name == "photo" || c.name == "print") return _photoButton(c, static_cast<int>(c.number), w[1]);
-    if (c.name == "tapat") return _click(c, c.x, c.y, 1);
-    if (c.name == "move" || c.name == "press" || c.name == "release") {
-        const bool down = c.name == "move" ? _pointerDown : c.name == "press";
-        _pointer(c.x, c.y, down);
-        return _frames(c, 1);
-    }
-    if (c.name == "key") return _key(c, w[0]);
-    if (c.name == "pad") return _pad(c, w[0]);
-    if (c.name == "select") return _select(c, w[0]);
-    if (c.name == "use") return _select(c, w[0]) && _tap(c, w[1]);
-    if (c.name == "drag") return _drag(c, w[0], w[1]);
-    if (c.name == "widget") return _widget(c, w[0], trim(splitWord(c.rest).second));
-    if (c.name == "goto") {
-        if (!app.SceneManager) return _fail(c, "a scene manager", "none in this build");
-        const std::string file = "game/scenes/" + w[0] + "/scene.json";
-        if (!platform::Storage::isFile(file, platform::Directory::Resource))
-            return _fail(c, "a scene with " + file, "no such file");
-        app.SceneManager->goToScene(w[0], true);
-        // One frame, so the HUD and the cursor have caught up with the new scene.
-        return _frames(c, 1);
-    }
-    if (c.name == "flag") {
-        if (!app.Flags) return _fail(c, "flags", "none in this build");
-        const std::string name = splitWord(c.rest).first;
-        app.Flags->set(name, c.value.is_null() ? std::nullopt : std::optional<Json>(c.value));
-        return true;
-    }
-    if (c.name == "setting") {
-        if (!app.Settings) return _fail(c, "settings", "none in this build");
-        const std::string name = splitWord(c.rest).first;
-        app.Settings->set(name, c.value.is_null() ? std::nullopt : std::optional<Json>(c.value));
-        return true;
-    }
-    if (c.name == "give") {
-        if (!app.Inventory) return _fail(c, "an inventory", "none in this build");
-        if (!app.Inventory->getItemDefinition(w[0]))
-            return _fail(c, "an item of game/data/inventory.json", quote(w[0]));
-        app.Inventory->addItem(w[0], true);
-        return true;
-    }
-    if (c.name == "screenshot") return _saveScreenshot(c, c.rest);
-    if (c.name == "dump") return _writeDump(c, c.rest);
-    if (c.name == "random") return _random(c);
     if (c.within > 0) return _until(c);
-    return _expect(c);
+    return c.entry->play(*this, c);
 }
 
 bool Autoplay::_random(const Command& c) {
@@ -863,14 +538,32 @@ bool Autoplay::_widget(const Command& c, const std::string& id, const std::strin
     return click(centre.x, centre.y);
 }
 
+namespace {
+
+// Work that runs on real time beside the game's clock: a transfer on loopback or a photo being
+// encoded can take longer than a headless run's frames, which pass as fast as they are drawn.
+bool backgroundWorkInFlight() {
+    auto& app = Vantor::instance();
+    return (app.Cloud && app.Cloud->isTransferring()) || (app.Camera && app.Camera->pendingPhotos() > 0) ||
+           (app.PhotoAlbum && app.PhotoAlbum->pendingNotes() > 0);
+}
+
+}  // namespace
+
 bool Autoplay::_until(const Command& c) {
     const auto limit = static_cast<std::uint64_t>(std::ceil(c.within * platform::Runtime::fps()));
+    const auto started = std::chrono::steady_clock::now();
+    const auto wallLimit = std::chrono::duration<double>(c.within);
     for (std::uint64_t frame = 0;; ++frame) {
         if (_expect(c)) {
             _failure.clear();
             return true;
         }
-        if (frame >= limit) break;
+        // Past the play time, wait on only while background work is still running, up to the
+        // same number of seconds of real time.
+        if (frame >= limit &&
+            !(backgroundWorkInFlight() && std::chrono::steady_clock::now() - started < wallLimit))
+            break;
         if (!_frames(c, 1)) return false;
     }
     _failure += " after " + formatNumber(c.within) + " s";
@@ -1155,178 +848,6 @@ bool Autoplay::_drag(const Command& c, const std::string& itemId, const std::str
             under ? "hotspot " + quote(under->getID().value_or("")) : std::string("no hotspot"));
     _pointer(goal.x, goal.y, false);
     return _frames(c, 2);
-}
-
-// --- Checks ---
-
-bool Autoplay::_expect(const Command& c) {
-    auto& app = Vantor::instance();
-    const auto& w = c.words;
-    if (c.name == "expect save") return _expectSaveValid(c);
-    if (c.name == "expect scene") {
-        auto current = app.SceneManager ? app.SceneManager->getCurrentSceneName() : std::nullopt;
-        if (current && *current == w[0]) return true;
-        return _fail(c, "scene " + quote(w[0]),
-                     current ? "scene " + quote(*current) : std::string("no scene"));
-    }
-    if (c.name == "expect flag") {
-        const std::string name = splitWord(c.rest).first;
-        const Json value = app.Flags ? app.Flags->get(name).value_or(Json()) : Json();
-        if (value == c.value) return true;
-        return _fail(c, "flag " + quote(name) + " " + c.value.dump(), value.dump());
-    }
-    if (c.name == "expect item") {
-        if (!app.Inventory) return _fail(c, "an inventory", "none in this build");
-        Inventory& inventory = *app.Inventory;
-        if (!inventory.getItemDefinition(w[0]))
-            return _fail(c, "an item of game/data/inventory.json", quote(w[0]));
-        const std::string& wanted = w[1];
-        const bool ok = wanted == "held"        ? inventory.isItemCurrentlyHeld(w[0])
-                        : wanted == "notheld"   ? !inventory.isItemCurrentlyHeld(w[0])
-                        : wanted == "collected" ? inventory.hasItemBeenCollected(w[0])
-                                                : inventory.hasItemBeenDropped(w[0]);
-        if (ok) return true;
-        return _fail(c, "item " + quote(w[0]) + " " + wanted, itemState(inventory, w[0]));
-    }
-    if (c.name == "expect puzzle") {
-        if (!app.Puzzles) return _fail(c, "puzzles", "none in this build");
-        if (!app.Puzzles->puzzles().contains(w[0]))
-            return _fail(c, "a puzzle of game/data/puzzles.json", quote(w[0]));
-        const bool solved = app.Puzzles->isPuzzleSolved(w[0]);
-        if (solved == (w[1] == "solved")) return true;
-        return _fail(c, "puzzle " + quote(w[0]) + " " + w[1], solved ? "solved" : "unsolved");
-    }
-    if (c.name == "expect caption") {
-        const auto shown = app.Captions ? app.Captions->currentText() : std::nullopt;
-        const std::string got = shown ? quote(*shown) : std::string("none");
-        if (c.rest == "none") return shown ? _fail(c, "no caption", got) : true;
-        const std::string wanted = Captions::stripMarks(c.rest);
-        if (shown && *shown == wanted) return true;
-        return _fail(c, "caption " + quote(wanted), got);
-    }
-    if (c.name == "expect hud") {
-        HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
-        if (!hud) return _fail(c, "a HUD", "none in this build");
-        HudButton* button = hud->getButton(w[0]);
-        if (!button) {
-            std::string keys;
-            for (const auto& [key, b] : hud->buttons()) keys += (keys.empty() ? "" : ", ") + key;
-            return _fail(c, "a HUD button (" + keys + ")", quote(w[0]));
-        }
-        const bool visible = button->isVisible();
-        if (visible == (w[1] == "visible")) return true;
-        return _fail(c, "HUD button " + quote(w[0]) + " " + w[1], visible ? "visible" : "hidden");
-    }
-    if (c.name == "expect text" || c.name == "expect object") {
-        Scene* scene = app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
-        Object* object = scene ? scene->getObject(w[0]) : nullptr;
-        if (!object)
-            return _fail(c, "an element " + quote(w[0]) + " in the current scene",
-                         scene ? "none in scene " + quote(scene->getName()) : std::string("no scene"));
-        const auto& visual = object->getVisual();
-        if (c.name == "expect text") {
-            auto* text = dynamic_cast<platform::TextNode*>(visual.get());
-            if (!text) return _fail(c, "a text element " + quote(w[0]), "an element without text");
-            const std::string wanted = trim(splitWord(c.rest).second);
-            if (text->text() == wanted) return true;
-            return _fail(c, "text " + quote(wanted), quote(text->text()));
-        }
-        if (!visual) return _fail(c, "element " + quote(w[0]) + " " + w[1], "no display node");
-        const bool visible = visual->isVisible;
-        const float alpha = visual->alpha;
-        std::ostringstream got;
-        got << (visible ? "visible" : "hidden") << " at alpha " << alpha;
-        const std::string& wanted = w[1];
-        const bool ok = wanted == "visible" ? visible
-                        : wanted == "hidden" ? !visible
-                        : wanted == "on"     ? visible && alpha > 0.5f
-                                             : !visible || alpha <= 0.02f;
-        if (ok) return true;
-        return _fail(c, "element " + quote(w[0]) + " " + wanted, got.str());
-    }
-    if (c.name == "expect chapter") {
-        if (!app.Chapters) return _fail(c, "chapters", "none in this build");
-        const int index = app.Chapters->getCurrent();
-        if (index == static_cast<int>(c.number)) return true;
-        return _fail(c, "chapter " + std::to_string(static_cast<int>(c.number)), "chapter " + std::to_string(index));
-    }
-    if (c.name == "expect notes" || c.name == "expect album" || c.name == "expect prints") {
-        PhotoAlbum* album = app.PhotoAlbum.get();
-        if (!album || !album->getView()) return _fail(c, "a photo album", "none in this build");
-        // A note counts once its image is written, which the next frame brings in headless runs.
-        const auto limit = static_cast<std::uint64_t>(platform::Runtime::fps());
-        for (std::uint64_t i = 0; i < limit && album->pendingNotes() > 0; ++i)
-            if (!_frames(c, 1)) return false;
-        if (c.name == "expect prints") {
-            const int count = static_cast<int>(album->prints().size());
-            if (count == static_cast<int>(c.number)) return true;
-            return _fail(c, std::to_string(static_cast<int>(c.number)) + " prints over the scene",
-                         std::to_string(count));
-        }
-        if (c.name == "expect album") {
-            const std::string got = album->isOpen() ? "open on page " + std::to_string(album->getView()->getPage())
-                                                    : std::string("closed");
-            if (w[0] == "page") {
-                if (album->isOpen() && album->getView()->getPage() == static_cast<int>(c.number)) return true;
-                return _fail(c, "the album open on page " + w[1], got);
-            }
-            if (album->isOpen() == (w[0] == "open")) return true;
-            return _fail(c, "the album " + w[0], got);
-        }
-        const auto index = static_cast<long long>(*parseNumber(w[0]));
-        auto record = app.Camera ? app.Camera->getPhoto(index) : std::nullopt;
-        if (!record) return _fail(c, "photo " + w[0], "no such photo");
-        const auto notes = album->getNotes(*record);
-        const int count = notes ? static_cast<int>(notes->size()) : 0;
-        if (count == static_cast<int>(c.number)) return true;
-        return _fail(c, w[1] + " notes on photo " + w[0], std::to_string(count));
-    }
-    if (c.name == "expect photos") {
-        if (!app.Camera) return _fail(c, "a camera", "none in this build");
-        // A photo counts once its file is written, which the next frame brings in headless runs.
-        const auto limit = static_cast<std::uint64_t>(platform::Runtime::fps());
-        for (std::uint64_t i = 0; i < limit && app.Camera->pendingPhotos() > 0; ++i)
-            if (!_frames(c, 1)) return false;
-        const int count = app.Camera->countPhotos();
-        if (count == static_cast<int>(c.number)) return true;
-        std::string got = std::to_string(count) + " photos";
-        if (app.Camera->pendingPhotos() > 0)
-            got += " and " + std::to_string(app.Camera->pendingPhotos()) + " still being written";
-        return _fail(c, std::to_string(static_cast<int>(c.number)) + " photos", got);
-    }
-    if (c.name == "expect card") {
-        const bool shown = app.Chapters && app.Chapters->beingShown();
-        if (shown == (w[0] == "shown")) return true;
-        return _fail(c, "the chapter title card " + w[0], shown ? "shown" : "hidden");
-    }
-    if (c.name == "expect frontend") {
-        const bool open = frontendOpen();
-        if (open == (w[0] == "open")) return true;
-        return _fail(c, "the menu layer " + w[0], open ? "open" : "closed");
-    }
-    if (c.name == "expect screen") {
-        Frontend* frontend = app.Frontend.get();
-        const auto& name = frontend ? frontend->currentScreenName() : std::nullopt;
-        if (frontendOpen() && name && *name == w[0]) return true;
-        if (!frontendOpen()) return _fail(c, "screen " + quote(w[0]), "the menu layer closed");
-        return _fail(c, "screen " + quote(w[0]), name ? "screen " + quote(*name) : std::string("no screen"));
-    }
-    if (c.name == "expect focus") {
-        const auto focused = app.KeyboardPlay ? app.KeyboardPlay->focused() : std::nullopt;
-        if (w[0] == "none") return focused ? _fail(c, "nothing focused", quote(focused->id) + " focused") : true;
-        if (focused && focused->id == w[0]) return true;
-        return _fail(c, quote(w[0]) + " focused", focused ? quote(focused->id) : std::string("nothing focused"));
-    }
-    if (c.name == "expect popup") {
-        Frontend* frontend = app.Frontend.get();
-        const auto& name = frontend && frontendOpen() ? frontend->currentPopupName() : std::nullopt;
-        if (w[0] == "none") return name ? _fail(c, "no popup", "popup " + quote(*name)) : true;
-        if (name && *name == w[0]) return true;
-        return _fail(c, "popup " + quote(w[0]),
-                     name ? "popup " + quote(*name)
-                          : (frontendOpen() ? std::string("no popup") : std::string("the menu layer closed")));
-    }
-    return _fail(c, kCommandList, quote(c.name));
 }
 
 // --- Files ---

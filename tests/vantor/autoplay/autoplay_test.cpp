@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -19,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Headless.h"
-#include "vantor/core/Autoplay.h"
+#include "vantor/autoplay/Autoplay.h"
 
 namespace fs = std::filesystem;
 using vantor::Autoplay;
@@ -54,57 +55,118 @@ INSTANTIATE_TEST_SUITE_P(
             "# a comment\n\nwait 1\ntpa notice\n",
             "4: expected a command (wait, frames, tap, tapat, move, press, release, key, pad, select, use, drag, "
             "widget, goto, flag, setting, give, photo, print, expect, until, random, screenshot, dump, include), got \"tpa\""},
-        BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\""},
-        BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\""},
+        BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\" (usage: wait SECONDS)"},
+        BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\" (usage: wait SECONDS)"},
         // Far out of range: once an endless wait, or a count that wrapped round to one frame.
-        BadLine{"wait 1e308", "1: expected a number of seconds from 0 to 3600, got \"1e308\""},
-        BadLine{"frames 1e30", "1: expected a whole number of frames from 0 to 216000, got \"1e30\""},
-        BadLine{"wait", "1: expected a number of seconds after wait, got the end of the line"},
-        BadLine{"frames 1.5", "1: expected a whole number of frames from 0 to 216000, got \"1.5\""},
-        BadLine{"tapat 10", "1: expected X and Y after tapat, got the end of the line"},
-        BadLine{"move 10 down", "1: expected a number for Y, got \"down\""},
-        BadLine{"tap notice now", "1: expected the end of the line after an id, got \"now\""},
-        BadLine{"use poolKey", "1: expected an item id and a hotspot id after use, got the end of the line"},
-        BadLine{"flag code [1, 2", "1: expected a JSON value, got \"[1, 2\""},
-        BadLine{"flag", "1: expected a flag name after flag, got the end of the line"},
-        BadLine{"setting", "1: expected a setting name after setting, got the end of the line"},
-        BadLine{"setting access-keyboardPlay on", "1: expected a JSON value, got \"on\""},
-        BadLine{"pad", "1: expected a controller button after pad, got the end of the line"},
-        BadLine{"expect focus", "1: expected a focused id or none after expect focus, got the end of the line"},
-        BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line"},
+        BadLine{"wait 1e308", "1: expected a number of seconds from 0 to 3600, got \"1e308\" (usage: wait SECONDS)"},
+        BadLine{"frames 1e30", "1: expected a whole number of frames from 0 to 216000, got \"1e30\" (usage: frames N)"},
+        BadLine{"wait", "1: expected a number of seconds after wait, got the end of the line (usage: wait SECONDS)"},
+        BadLine{"frames 1.5", "1: expected a whole number of frames from 0 to 216000, got \"1.5\" (usage: frames N)"},
+        BadLine{"tapat 10", "1: expected X and Y after tapat, got the end of the line (usage: tapat X Y)"},
+        BadLine{"move 10 down", "1: expected a number for Y, got \"down\" (usage: move X Y)"},
+        BadLine{"tap notice now", "1: expected the end of the line after an id, got \"now\" (usage: tap ID)"},
+        BadLine{"use poolKey", "1: expected an item id and a hotspot id after use, got the end of the line (usage: use ITEM HOTSPOT)"},
+        BadLine{"flag code [1, 2", "1: expected a JSON value, got \"[1, 2\" (usage: flag NAME JSON)"},
+        BadLine{"flag", "1: expected a flag name after flag, got the end of the line (usage: flag NAME JSON)"},
+        BadLine{"setting", "1: expected a setting name after setting, got the end of the line (usage: setting NAME JSON)"},
+        BadLine{"setting access-keyboardPlay on", "1: expected a JSON value, got \"on\" (usage: setting NAME JSON)"},
+        BadLine{"pad", "1: expected a controller button after pad, got the end of the line (usage: pad BUTTON)"},
+        BadLine{"expect focus",
+                "1: expected a focused id or none after expect focus, got the end of the line (usage: expect focus "
+                "ID|none)"},
+        BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line (usage: screenshot FILE)"},
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
-                "screen, popup, focus, photos, "
+                "screen, focus, popup, photos, "
                 "notes, album, prints or save after expect, got \"colour\""},
-        BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\""},
-        BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\""},
-        BadLine{"expect photos", "1: expected a number of photos after expect photos, got the end of the line"},
-        BadLine{"expect object button1Lit lit", "1: expected visible, hidden, on or off, got \"lit\""},
-        BadLine{"expect text", "1: expected an element id after expect text, got the end of the line"},
-        BadLine{"expect chapter two", "1: expected a whole number after expect chapter, got \"two\""},
-        BadLine{"expect card up", "1: expected shown or hidden, got \"up\""},
-        BadLine{"expect item poolKey lost", "1: expected held, notheld, collected or dropped, got \"lost\""},
+        BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\" (usage: expect photos N)"},
+        BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\" (usage: expect photos N)"},
+        BadLine{"expect photos", "1: expected a number of photos after expect photos, got the end of the line (usage: expect photos N)"},
+        BadLine{"expect object button1Lit lit", "1: expected visible, hidden, on or off, got \"lit\" (usage: expect object ID visible|hidden|on|off)"},
+        BadLine{"expect text", "1: expected an element id after expect text, got the end of the line (usage: expect text ID [TEXT])"},
+        BadLine{"expect chapter two", "1: expected a whole number after expect chapter, got \"two\" (usage: expect chapter INDEX)"},
+        BadLine{"expect card up", "1: expected shown or hidden, got \"up\" (usage: expect card shown|hidden)"},
+        BadLine{"expect item poolKey lost", "1: expected held, notheld, collected or dropped, got \"lost\" (usage: expect item ID held|notheld|collected|dropped)"},
         BadLine{"expect puzzle sampleLocker",
                 "1: expected a puzzle name and solved or unsolved after expect puzzle, "
-                "got the end of the line"},
-        BadLine{"expect hud back shown", "1: expected visible or hidden, got \"shown\""},
-        BadLine{"expect frontend ajar", "1: expected open or closed, got \"ajar\""},
-        BadLine{"expect flag seen yes", "1: expected a JSON value, got \"yes\""},
+                "got the end of the line (usage: expect puzzle NAME solved|unsolved)"},
+        BadLine{"expect hud back shown", "1: expected visible or hidden, got \"shown\" (usage: expect hud KEY visible|hidden)"},
+        BadLine{"expect frontend ajar", "1: expected open or closed, got \"ajar\" (usage: expect frontend open|closed)"},
+        BadLine{"expect flag seen yes", "1: expected a JSON value, got \"yes\" (usage: expect flag NAME JSON)"},
         BadLine{"expect caption",
-                "1: expected a caption text or none after expect caption, got the end of the line"},
-        BadLine{"expect scene a b", "1: expected the end of the line after a scene name, got \"b\""},
-        BadLine{"until scene a", "1: expected a number of seconds above 0 and at most 600, got \"scene\""},
-        BadLine{"until 0 scene a", "1: expected a number of seconds above 0 and at most 600, got \"0\""},
+                "1: expected a caption text or none after expect caption, got the end of the line (usage: expect caption TEXT|none)"},
+        BadLine{"expect scene a b", "1: expected the end of the line after a scene name, got \"b\" (usage: expect scene NAME)"},
+        BadLine{"until scene a", "1: expected a number of seconds above 0 and at most 600, got \"scene\" (usage: until SECONDS CHECK)"},
+        BadLine{"until 0 scene a", "1: expected a number of seconds above 0 and at most 600, got \"0\" (usage: until SECONDS CHECK)"},
         BadLine{"until 1e308 scene a",
-                "1: expected a number of seconds above 0 and at most 600, got \"1e308\""},
+                "1: expected a number of seconds above 0 and at most 600, got \"1e308\" (usage: until SECONDS CHECK)"},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen, popup, focus, photos, notes, album, prints or save after "
-                               "expect, got the end of the line"},
-        BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\""},
-        BadLine{"random 0 1", "1: expected a whole number of actions from 1 to 100000, got \"0\""},
-        BadLine{"random 10", "1: expected a number of actions and a seed after random, got the end of the line"},
-        BadLine{"random 10 -3", "1: expected a whole number seed from 0 to 4294967295, got \"-3\""},
-        BadLine{"expect save broken", "1: expected valid, got \"broken\""}));
+                               "chapter, card, frontend, screen, focus, popup, photos, notes, album, prints or save after "
+                               "expect, got the end of the line (usage: until SECONDS CHECK)"},
+        BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\" (usage: expect card shown|hidden)"},
+        BadLine{"random 0 1", "1: expected a whole number of actions from 1 to 100000, got \"0\" (usage: random ACTIONS SEED)"},
+        BadLine{"random 10", "1: expected a number of actions and a seed after random, got the end of the line (usage: random ACTIONS SEED)"},
+        BadLine{"random 10 -3", "1: expected a whole number seed from 0 to 4294967295, got \"-3\" (usage: random ACTIONS SEED)"},
+        BadLine{"expect save broken", "1: expected valid, got \"broken\" (usage: expect save valid)"}));
+
+// One malformed line for every command of the table: a command added without one fails here.
+TEST(Autoplay, EveryCommandOfTheTableHasAUsageLineAndAMistakeNamesIt) {
+    const std::map<std::string, std::string> malformed = {
+        {"wait", "wait"}, {"frames", "frames x"}, {"tap", "tap"}, {"tapat", "tapat 1"}, {"move", "move"},
+        {"press", "press 1 y"}, {"release", "release"}, {"key", "key"}, {"pad", "pad a b"}, {"select", "select"}, {"use", "use a"},
+        {"drag", "drag a b c"}, {"widget", "widget"}, {"goto", "goto"}, {"flag", "flag"}, {"setting", "setting x"}, {"give", "give"},
+        {"photo", "photo 0 delete"}, {"print", "print x delete"}, {"print move", "print 1 move 2"},
+        {"print turn", "print 1 turn"}, {"print resize", "print 1 resize big"}, {"expect scene", "expect scene"},
+        {"expect flag", "expect flag seen"}, {"expect item", "expect item torch"},
+        {"expect puzzle", "expect puzzle a maybe"}, {"expect caption", "expect caption"},
+        {"expect text", "expect text"}, {"expect object", "expect object lamp dim"},
+        {"expect hud", "expect hud back"}, {"expect chapter", "expect chapter 1.5"},
+        {"expect card", "expect card"}, {"expect frontend", "expect frontend half"},
+        {"expect screen", "expect screen a b"}, {"expect focus", "expect focus a b"}, {"expect popup", "expect popup"},
+        {"expect photos", "expect photos some"}, {"expect notes", "expect notes 0 1"},
+        {"expect album", "expect album page"}, {"expect prints", "expect prints -2"},
+        {"expect save", "expect save now"}, {"until", "until soon scene a"}, {"random", "random 1"},
+        {"screenshot", "screenshot"}, {"dump", "dump"}, {"include", "include"}};
+    const std::string help = Autoplay::help();
+    for (const auto& entry : Autoplay::table()) {
+        const std::string name = entry.name, usage = entry.usage;
+        SCOPED_TRACE(name);
+        // The usage line names the command's words and says something about it.
+        std::istringstream nameWords(name);
+        for (std::string word; nameWords >> word;) {
+            EXPECT_NE(usage.find(word), std::string::npos) << usage;
+        }
+        EXPECT_GT(usage.size(), name.size());
+        EXPECT_GT(std::string(entry.help).size(), 0u);
+        EXPECT_NE(help.find("  " + usage + " "), std::string::npos);
+        EXPECT_TRUE(entry.play || name == "until" || name == "include");
+
+        auto line = malformed.find(name);
+        ASSERT_NE(line, malformed.end()) << "no malformed line for " << name;
+        std::string error;
+        EXPECT_FALSE(Autoplay::parse(line->second + "\n", "bad.play", error));
+        const std::string suffix = " (usage: " + usage + ")";
+        EXPECT_TRUE(error.starts_with("bad.play:1: expected ")) << error;
+        EXPECT_TRUE(error.ends_with(suffix)) << error;
+    }
+    EXPECT_EQ(malformed.size(), Autoplay::table().size());
+}
+
+// A well-formed line of every command reads into a command of its own row.
+TEST(Autoplay, EachLineIsReadByItsOwnRowOfTheTable) {
+    std::string error;
+    auto play = Autoplay::parse("print 2 turn 45\nprint 2 delete\nphoto 1 edit\nuntil 3 card shown\n", "t.play", error);
+    ASSERT_TRUE(play) << error;
+    const auto& c = play->commands();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_STREQ(c[0].entry->name, "print turn");
+    EXPECT_FLOAT_EQ(c[0].x, 45);
+    EXPECT_STREQ(c[1].entry->name, "print");
+    EXPECT_STREQ(c[2].entry->name, "photo");
+    // An until is its check, given a time to come true in.
+    EXPECT_STREQ(c[3].entry->name, "expect card");
+    EXPECT_DOUBLE_EQ(c[3].within, 3);
+}
 
 TEST(Autoplay, ReadsEveryCommandWithItsArguments) {
     const std::string script =
@@ -208,7 +270,7 @@ TEST(Autoplay, IncludesPlayAnotherScriptInPlaceAndNameItsLines) {
     EXPECT_NE(error.find("expected includes nested at most 8 deep"), std::string::npos) << error;
 
     EXPECT_FALSE(Autoplay::parse("include", "test.play", error));
-    EXPECT_EQ(error, "test.play:1: expected a file after include, got the end of the line");
+    EXPECT_EQ(error, "test.play:1: expected a file after include, got the end of the line (usage: include FILE)");
     fs::remove_all(dir);
 }
 
