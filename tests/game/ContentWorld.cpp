@@ -6,6 +6,7 @@
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
+#include "support/TestApp.h"
 #include "vantor/autoplay/Autoplay.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
@@ -45,25 +46,12 @@ void ContentWorld::SetUp() {
         return true;
     });
 
+    using Part = testsupport::AppPart;
+    // The managers a scene's script talks to; the test goes to its scene itself.
+    testsupport::TestApp::start({Part::Puzzles, Part::SceneManager, Part::AudioManager, Part::Captions,
+                                 Part::Inventory, Part::Flags, Part::Camera},
+                                false);
     auto& app = vantor::Vantor::instance();
-    app.Device = std::make_unique<vantor::Device>();
-    app.Mouse = std::make_unique<vantor::Mouse>();
-    app.Keyboard = std::make_unique<vantor::Keyboard>();
-    app.Puzzles = std::make_unique<vantor::Puzzles>();
-    app.SceneManager = std::make_unique<vantor::SceneManager>();
-    app.AudioManager = std::make_unique<vantor::AudioManager>();
-    app.Captions = std::make_unique<vantor::Captions>();
-    app.Inventory = std::make_unique<vantor::Inventory>();
-    app.Flags = std::make_unique<vantor::Flags>();
-    app.Camera = std::make_unique<vantor::Camera>();
-    app.SceneManager->postInit();
-    app.Puzzles->postInit();
-    app.AudioManager->postInit();
-    app.Captions->postInit();
-    app.Inventory->postInit();
-    app.Mouse->postInit();
-    app.Camera->postInit();
-    _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
     platform::Input::injectMouse(pointer(0, 150, false));
     frames(2);
     _started = true;
@@ -75,27 +63,7 @@ void ContentWorld::SetUp() {
 
 void ContentWorld::TearDown() {
     if (_started) {
-        platform::Runtime::removeFrameListener(_tick);
-        auto& app = vantor::Vantor::instance();
-        platform::Background::finishAll();
-        app.Camera->destroy();
-        app.Camera.reset();
-        app.Inventory->destroy();
-        app.Inventory.reset();
-        app.Captions->destroy();
-        app.Captions.reset();
-        app.SceneManager->destroy();
-        app.SceneManager.reset();
-        app.AudioManager->destroy();
-        app.AudioManager.reset();
-        app.Puzzles->destroy();
-        app.Puzzles.reset();
-        app.Flags.reset();
-        app.Mouse->destroy();
-        app.Keyboard->destroy();
-        app.Mouse.reset();
-        app.Keyboard.reset();
-        app.Device.reset();
+        testsupport::TestApp::stop();
         vantor::EventBus::clear();
         vantor::Vantor::resetInstance();
         platform::Stage::root()->removeAll();
@@ -171,8 +139,7 @@ void WholeGame::SetUp() {
     vantor::Vantor::resetInstance();
     // A new game every time.
     (void)platform::Storage::remove("game.save", platform::Directory::Documents);
-    vantor::Vantor::configure(60);
-    vantor::Vantor::instance().postInit();
+    testsupport::TestApp::startWholeGame();
     _started = true;
     // These tests look at nodes and sounds, not pixels; drawing every frame would cost most of
     // the run.
@@ -185,8 +152,7 @@ void WholeGame::SetUp() {
 void WholeGame::TearDown() {
     if (!_started) return;
     platform::Runtime::setHeadlessFrameDrawing(_drawing);
-    vantor::Vantor::instance().destroy();
-    vantor::Vantor::resetInstance();
+    testsupport::TestApp::stop();
     vantor::EventBus::clear();
     platform::Stage::root()->removeAll();
     testsupport::runFrames(1);

@@ -64,7 +64,6 @@ protected:
     std::vector<std::string> errors;
 
 private:
-    platform::FrameListenerId _tick = 0;
     bool _started = false;
 };
 

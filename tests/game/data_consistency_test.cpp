@@ -23,7 +23,7 @@ namespace {
 // Names the data may use before their scene exists, each with the reason. Keep it empty, or
 // short and temporary: a name here is a link the player can follow into nothing.
 const std::set<std::string> kScenesNotYetBuilt = {
-    "chapter6",  // chapter 6 and the endings after it: still to be built
+    "end",  // the ending chain after chapter 6's front doors: still to be built
 };
 
 const fs::path kGame = fs::path(LIDOMERE_TEST_SOURCE_DIR) / "game";
@@ -158,13 +158,14 @@ TEST_F(GameData, EveryPuzzleNamesScenesHotspotsElementsAndItemsThatExist) {
         }
         if (puzzle.contains("actions") && puzzle["actions"].contains("onSolve"))
             for (const Json& action : puzzle["actions"]["onSolve"]) checkAction(action, where);
-        // Visibility keys are "<scene>_<element id>".
+        // Visibility keys are "<scene>_<element id>"; an element id may hold "_" itself
+        // ("pianoHatch_key"), and no scene name does.
         if (!puzzle.contains("visibility")) continue;
         for (const char* state : {"unsolved", "solved"}) {
             if (!puzzle["visibility"].contains(state)) continue;
             for (auto key = puzzle["visibility"][state].begin(); key != puzzle["visibility"][state].end(); ++key) {
                 const std::string& text = key.key();
-                const auto split = text.rfind('_');
+                const auto split = text.find('_');
                 if (split == std::string::npos) {
                     problems.push_back(where + " visibility: \"" + text + "\" is not <scene>_<id>");
                     continue;

@@ -283,40 +283,10 @@ void Vantor::startGame() {
     Mouse = std::make_unique<vantor::Mouse>();
     Keyboard = std::make_unique<vantor::Keyboard>();
 
-    // Managers, in their fixed order (each added here as it lands, with its include above):
-    SaveManager = std::make_unique<vantor::SaveManager>();
-    Puzzles = std::make_unique<vantor::Puzzles>();
-    SceneManager = std::make_unique<vantor::SceneManager>();
-    AudioManager = std::make_unique<vantor::AudioManager>();
-    Captions = std::make_unique<vantor::Captions>();
-    Inventory = std::make_unique<vantor::Inventory>();
-    Flags = std::make_unique<vantor::Flags>();
-    Settings = std::make_unique<vantor::Settings>();
-    Cursor = true;
-    Camera = std::make_unique<vantor::Camera>();
-    PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
-    Chapters = std::make_unique<vantor::Chapters>();
-    Frontend = std::make_unique<vantor::Frontend>();
-    KeyboardPlay = std::make_unique<vantor::KeyboardPlay>();
-    CaptionSpeech = std::make_unique<vantor::CaptionSpeech>();
-
-    // Post-initialisation in its own fixed order; the save loads (and builds the first scene)
-    // inside SaveManager's, before the managers after it. Absent members are skipped.
-    postInitOf(SceneManager);
-    postInitOf(Puzzles);
-    postInitOf(SaveManager);
-    // Without a save manager nothing loads a game, so the scene manager opens the first scene.
-    if (!SaveManager && SceneManager) SceneManager->import(std::nullopt);
-    postInitOf(AudioManager);
-    postInitOf(Captions);
-    postInitOf(Inventory);
-    postInitOf(Flags);
-    postInitOf(Settings);
-    postInitOf(Mouse);
-    postInitOf(Camera);
-    postInitOf(PhotoAlbum);
-    postInitOf(Chapters);
-    postInitOf(Frontend);
+    createManagers(everyPart());
+    // The save loads (and builds the first scene) inside SaveManager's post-initialisation,
+    // before the managers after it.
+    postInitManagers();
 
     _frameListener = platform::Runtime::addFrameListener([this] { update(); });
 
@@ -329,6 +299,49 @@ void Vantor::startGame() {
         });
     }
     Frontend->showScreen("mainMenu");
+}
+
+std::set<Vantor::Part> Vantor::everyPart() {
+    return {Part::SaveManager, Part::Puzzles,    Part::SceneManager, Part::AudioManager,
+            Part::Captions,    Part::Inventory,  Part::Flags,        Part::Settings,
+            Part::Camera,      Part::PhotoAlbum, Part::Chapters,     Part::Frontend,
+            Part::KeyboardPlay, Part::CaptionSpeech};
+}
+
+void Vantor::createManagers(const std::set<Part>& parts) {
+    auto wanted = [&](Part part) { return parts.contains(part); };
+    if (wanted(Part::SaveManager)) SaveManager = std::make_unique<vantor::SaveManager>();
+    if (wanted(Part::Puzzles)) Puzzles = std::make_unique<vantor::Puzzles>();
+    if (wanted(Part::SceneManager)) SceneManager = std::make_unique<vantor::SceneManager>();
+    if (wanted(Part::AudioManager)) AudioManager = std::make_unique<vantor::AudioManager>();
+    if (wanted(Part::Captions)) Captions = std::make_unique<vantor::Captions>();
+    if (wanted(Part::Inventory)) Inventory = std::make_unique<vantor::Inventory>();
+    if (wanted(Part::Flags)) Flags = std::make_unique<vantor::Flags>();
+    if (wanted(Part::Settings)) Settings = std::make_unique<vantor::Settings>();
+    Cursor = true;
+    if (wanted(Part::Camera)) Camera = std::make_unique<vantor::Camera>();
+    if (wanted(Part::PhotoAlbum)) PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
+    if (wanted(Part::Chapters)) Chapters = std::make_unique<vantor::Chapters>();
+    if (wanted(Part::Frontend)) Frontend = std::make_unique<vantor::Frontend>();
+    if (wanted(Part::KeyboardPlay)) KeyboardPlay = std::make_unique<vantor::KeyboardPlay>();
+    if (wanted(Part::CaptionSpeech)) CaptionSpeech = std::make_unique<vantor::CaptionSpeech>();
+}
+
+void Vantor::postInitManagers(bool openFirstScene) {
+    postInitOf(SceneManager);
+    postInitOf(Puzzles);
+    postInitOf(SaveManager);
+    if (openFirstScene && !SaveManager && SceneManager) SceneManager->import(std::nullopt);
+    postInitOf(AudioManager);
+    postInitOf(Captions);
+    postInitOf(Inventory);
+    postInitOf(Flags);
+    postInitOf(Settings);
+    postInitOf(Mouse);
+    postInitOf(Camera);
+    postInitOf(PhotoAlbum);
+    postInitOf(Chapters);
+    postInitOf(Frontend);
 }
 
 std::optional<Json> Vantor::_setting(const std::string& name) const {

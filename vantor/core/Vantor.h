@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -130,6 +131,21 @@ public:
 
     void postInit();
     void startGame();
+
+    // The managers by name, for a start of only some of them: a test builds the part of the
+    // game it needs through the same two steps as startGame, so the orders cannot drift.
+    enum class Part {
+        SaveManager, Puzzles, SceneManager, AudioManager, Captions, Inventory, Flags, Settings,
+        Camera, PhotoAlbum, Chapters, Frontend,
+        // The opt-in aids.
+        KeyboardPlay, CaptionSpeech
+    };
+    [[nodiscard]] static std::set<Part> everyPart();
+    // Creates the named managers in the fixed creation order.
+    void createManagers(const std::set<Part>& parts);
+    // postInit on every manager that exists, in the fixed post-initialisation order. Without a
+    // save manager to load a game, the scene manager opens the first scene (unless told not to).
+    void postInitManagers(bool openFirstScene = true);
     void startMusic();
     void destroy();
     [[nodiscard]] bool gameStarted() const { return _started; }

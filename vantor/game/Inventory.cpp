@@ -1,6 +1,7 @@
 #include "vantor/game/Inventory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Runtime.h"
 #include "vantor/core/managers/AudioManager.h"
@@ -73,8 +74,11 @@ void Inventory::loadConfig() {
         const Json& entry = *it;
         auto name = entry.is_object() ? entry.find("name") : entry.end();
         auto frame = entry.is_object() ? entry.find("frame") : entry.end();
-        const bool frameOk = entry.is_object() && frame != entry.end() && frame->is_number_integer() &&
-                             frame->get<long long>() >= 1 && frame->get<long long>() <= 20;
+        // A whole number however it is written: 7 and 7.0 are the same frame.
+        const double frameValue = entry.is_object() && frame != entry.end() && frame->is_number()
+                                      ? frame->get<double>()
+                                      : 0;
+        const bool frameOk = frameValue >= 1 && frameValue <= 20 && frameValue == std::floor(frameValue);
         if (!entry.is_object() || name == entry.end() || !name->is_string() || !frameOk) {
             invalid.push_back(it.key());
             continue;
@@ -84,7 +88,7 @@ void Inventory::loadConfig() {
         record->name = name->get<std::string>();
         if (auto prefix = entry.find("prefix"); prefix != entry.end() && prefix->is_string())
             record->prefix = prefix->get<std::string>();
-        record->frame = static_cast<int>(frame->get<long long>());
+        record->frame = static_cast<int>(frameValue);
         _itemIds.push_back(it.key());
         _definitions.emplace(it.key(), std::move(record));
     }

@@ -4,6 +4,7 @@
 #include "platform/native/Native.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
+#include "support/TestApp.h"
 #include "vantor/autoplay/Autoplay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/frontend/Frontend.h"
@@ -36,8 +37,7 @@ void MenuWorld::start(const std::string& profile) {
     for (const char* file : {"game.save", "fps"})
         if (platform::Storage::isFile(file, platform::Directory::Documents))
             (void)platform::Storage::remove(file, platform::Directory::Documents);
-    vantor::Vantor::configure(60);
-    vantor::Vantor::instance().postInit();
+    testsupport::TestApp::startWholeGame();
     _started = true;
     _drawing = platform::Runtime::headlessFrameDrawing();
     platform::Runtime::setHeadlessFrameDrawing(false);
@@ -49,8 +49,7 @@ void MenuWorld::restart() {
     platform::Stage::root()->removeAll();
     vantor::EventBus::clear();
     vantor::Vantor::resetInstance();
-    vantor::Vantor::configure(std::nullopt);
-    vantor::Vantor::instance().postInit();
+    testsupport::TestApp::startWholeGame(std::nullopt);
     _started = true;
     _drawing = platform::Runtime::headlessFrameDrawing();
     platform::Runtime::setHeadlessFrameDrawing(false);
@@ -61,8 +60,7 @@ void MenuWorld::stop() {
     if (!_started) return;
     _started = false;
     platform::Runtime::setHeadlessFrameDrawing(_drawing);
-    vantor::Vantor::instance().destroy();
-    vantor::Vantor::resetInstance();
+    testsupport::TestApp::stop();
     vantor::EventBus::clear();
     platform::Stage::root()->removeAll();
     testsupport::runFrames(1);

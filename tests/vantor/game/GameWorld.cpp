@@ -8,6 +8,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
+#include "support/TestApp.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "platform/core/Background.h"
@@ -76,57 +77,18 @@ void GameWorld::TearDown() {
 }
 
 void GameWorld::startFullGame() {
-    auto& app = vantor::Vantor::instance();
-    app.Device = std::make_unique<vantor::Device>();
-    app.Mouse = std::make_unique<vantor::Mouse>();
-    app.Keyboard = std::make_unique<vantor::Keyboard>();
-    app.SaveManager = std::make_unique<vantor::SaveManager>();
-    app.Puzzles = std::make_unique<vantor::Puzzles>();
-    app.SceneManager = std::make_unique<vantor::SceneManager>();
-    app.Captions = std::make_unique<vantor::Captions>();
-    app.Inventory = std::make_unique<vantor::Inventory>();
-    app.Flags = std::make_unique<vantor::Flags>();
-    app.Settings = std::make_unique<vantor::Settings>();
-    app.Camera = std::make_unique<vantor::Camera>();
-    app.PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
-    app.Chapters = std::make_unique<vantor::Chapters>();
-
-    app.SceneManager->postInit();
-    app.Puzzles->postInit();
-    app.SaveManager->postInit();
-    app.Captions->postInit();
-    app.Inventory->postInit();
-    app.Flags->postInit();
-    app.Settings->postInit();
-    app.Mouse->postInit();
-    app.Camera->postInit();
-    app.PhotoAlbum->postInit();
-    app.Chapters->postInit();
+    using Part = testsupport::AppPart;
+    // Every manager but the audio and the menu layer.
+    testsupport::TestApp::start({Part::SaveManager, Part::Puzzles, Part::SceneManager, Part::Captions,
+                                 Part::Inventory, Part::Flags, Part::Settings, Part::Camera, Part::PhotoAlbum,
+                                 Part::Chapters});
     _running = true;
-    _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
 }
 
 void GameWorld::stopFullGame() {
     if (!_running) return;
     _running = false;
-    platform::Runtime::removeFrameListener(_tick);
-    _tick = 0;
-    auto& app = vantor::Vantor::instance();
-    // As the game ends: files still being written land first.
-    platform::Background::finishAll();
-    // The game's tear-down order, then the members go before the application object does.
-    for (vantor::Manager* m : std::initializer_list<vantor::Manager*>{
-             app.SaveManager.get(), app.SceneManager.get(), app.Camera.get(), app.Inventory.get(),
-             app.Flags.get(), app.Settings.get(), app.PhotoAlbum.get(), app.Chapters.get(), app.Captions.get()})
-        if (m) m->destroy();
-    app.SaveManager.reset();
-    app.Camera.reset();
-    app.PhotoAlbum.reset();
-    app.Chapters.reset();
-    app.Settings.reset();
-    app.Inventory.reset();
-    app.Captions.reset();
-    SceneWorld::stopGame();
+    testsupport::TestApp::stop();
 }
 
 void GameWorld::restart() {

@@ -53,7 +53,6 @@ protected:
 private:
     std::string _previousDocuments;
     bool _running = false;
-    platform::FrameListenerId _tick = 0;
     platform::LogSink _previousSink;
 };
 

@@ -306,6 +306,27 @@ TEST_F(InventoryTest, ItemsWithoutANameOrFrameAreLeftOutWithALine) {
     EXPECT_EQ(inventory().itemIds(), (std::vector<std::string>{"coin", "token", "torch"}));
 }
 
+TEST_F(InventoryTest, AFrameIsAWholeNumberFromOneToTwentyHoweverItIsWritten) {
+    struct Case {
+        const char* frame;
+        std::optional<int> kept;  // the item's frame, or none when the item is left out
+    };
+    const std::vector<Case> cases = {
+        {"1", 1}, {"20", 20}, {"7.0", 7}, {"2e0", 2}, {"0", std::nullopt},
+        {"21", std::nullopt}, {"2.5", std::nullopt}, {"\"3\"", std::nullopt}, {"-1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        writeResource("game/data/inventory.json", std::string(R"({"items": {"lamp": {"name": "lamp", "frame": )") +
+                                                      c.frame + R"(}}, "sheets": [{"path": "items.png"}]})");
+        startFullGame();
+        const vantor::ItemDefinition* lamp = inventory().getItemDefinition("lamp");
+        ASSERT_EQ(lamp != nullptr, c.kept.has_value());
+        if (lamp) EXPECT_EQ(lamp->frame, *c.kept);
+        stopFullGame();
+    }
+}
+
 TEST_F(InventoryTest, KeysAndHudButtonsOpenAndCloseTheBarUnlessTheTitleCardIsUp) {
     startFullGame();
     ASSERT_NE(inventory().getView(), nullptr);

@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
+#include "support/TestApp.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Flags.h"
@@ -119,45 +120,15 @@ void SceneWorld::TearDown() {
 }
 
 void SceneWorld::startGame(bool withScenes, bool withItems) {
-    auto& app = vantor::Vantor::instance();
-    app.Device = std::make_unique<vantor::Device>();
-    app.Mouse = std::make_unique<vantor::Mouse>();
-    app.Keyboard = std::make_unique<vantor::Keyboard>();
-    app.Puzzles = std::make_unique<vantor::Puzzles>();
-    if (withScenes) app.SceneManager = std::make_unique<vantor::SceneManager>();
-    if (withItems) {
-        app.Captions = std::make_unique<vantor::Captions>();
-        app.Inventory = std::make_unique<vantor::Inventory>();
-    }
-    app.Flags = std::make_unique<vantor::Flags>();
-    if (app.SceneManager) app.SceneManager->postInit();
-    app.Puzzles->postInit();
-    if (app.Captions) app.Captions->postInit();
-    if (app.Inventory) app.Inventory->postInit();
-    app.Mouse->postInit();
-    _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
+    std::set<testsupport::AppPart> parts = {testsupport::AppPart::Puzzles, testsupport::AppPart::Flags};
+    if (withScenes) parts.insert(testsupport::AppPart::SceneManager);
+    if (withItems) parts.insert({testsupport::AppPart::Captions, testsupport::AppPart::Inventory});
+    // The tests go to the scenes they are about.
+    testsupport::TestApp::start(parts, false);
 }
 
 void SceneWorld::stopGame() {
-    if (_tick) platform::Runtime::removeFrameListener(_tick);
-    _tick = 0;
-    auto& app = vantor::Vantor::instance();
-    // Torn down by hand, in the game's order, so nothing asks for the application object
-    // while it is being deleted.
-    if (app.Inventory) app.Inventory->destroy();
-    app.Inventory.reset();
-    if (app.Captions) app.Captions->destroy();
-    app.Captions.reset();
-    if (app.SceneManager) app.SceneManager->destroy();
-    app.SceneManager.reset();
-    if (app.Puzzles) app.Puzzles->destroy();
-    app.Puzzles.reset();
-    app.Flags.reset();
-    if (app.Mouse) app.Mouse->destroy();
-    if (app.Keyboard) app.Keyboard->destroy();
-    app.Mouse.reset();
-    app.Keyboard.reset();
-    app.Device.reset();
+    testsupport::TestApp::stop();
     vantor::Vantor::resetInstance();
 }
 

@@ -60,7 +60,6 @@ protected:
 private:
     std::vector<vantor::Event> _events;
     std::string _previousResources;
-    platform::FrameListenerId _tick = 0;
 };
 
 }  // namespace scenetest

@@ -228,11 +228,24 @@ TEST_F(ScriptTest, ScenesWithoutAWorkingScriptHaveNone) {
     EXPECT_EQ(scene().getScript(), nullptr);
     EXPECT_FALSE(
         scene().callScriptFunction("update", [](vantor::Script&) { FAIL() << "no script to call"; }));
-    manager().goToScene("fixture/links/b", true);
-    EXPECT_EQ(scene().getScript(), nullptr) << "a script that fails to load is dropped";
-    EXPECT_TRUE(errors.empty()) << "silently";
+    EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(vantor::ScriptRegistry::has(kScripted));
     EXPECT_TRUE(vantor::ScriptRegistry::has("sample/lockers")) << "the game's scripts register themselves";
+}
+
+// A script whose constructor throws was once dropped without a word; it is a script error like
+// a failing onLoad, and the scene runs on without a script.
+TEST_F(ScriptTest, AScriptWhoseConstructorThrowsIsReportedAndTheSceneRunsWithoutOne) {
+    manager().goToScene("fixture/links/b", true);
+    EXPECT_EQ(manager().getCurrentSceneName(), "fixture/links/b");
+    EXPECT_EQ(scene().getScript(), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text("functionName"), "constructor");
+    EXPECT_EQ(errors[0].text("scene"), "fixture/links/b");
+    EXPECT_EQ(errors[0].text("errorMessage"), "cannot load");
+    // The game goes on.
+    manager().goToScene("fixture/links/a", true);
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 // Delayed functions on a scene of their own, updated by hand, so counts are exact.

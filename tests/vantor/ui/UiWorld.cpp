@@ -12,6 +12,7 @@
 #include "platform/native/Native.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
+#include "support/TestApp.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
@@ -180,34 +181,10 @@ void UiWorld::startGame(const std::string& profile) {
     platform::Native::setProfile(profile);
     _touch = profile == "phone" || profile == "tablet";
     _touching = false;
-    auto& app = vantor::Vantor::instance();
-    app.Device = std::make_unique<vantor::Device>();
-    app.Mouse = std::make_unique<vantor::Mouse>();
-    app.Keyboard = std::make_unique<vantor::Keyboard>();
-    // The game's creation order, for the managers these views use.
-    app.Puzzles = std::make_unique<vantor::Puzzles>();
-    app.SceneManager = std::make_unique<vantor::SceneManager>();
-    app.AudioManager = std::make_unique<vantor::AudioManager>();
-    app.Captions = std::make_unique<vantor::Captions>();
-    app.Inventory = std::make_unique<vantor::Inventory>();
-    app.Flags = std::make_unique<vantor::Flags>();
-    app.Camera = std::make_unique<vantor::Camera>();
-    app.PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
-    app.Chapters = std::make_unique<vantor::Chapters>();
-
-    // And its post-initialisation order; the first scene is built where the save would load.
-    app.SceneManager->postInit();
-    app.Puzzles->postInit();
-    app.SceneManager->import(std::nullopt);
-    app.AudioManager->postInit();
-    app.Captions->postInit();
-    app.Inventory->postInit();
-    app.Flags->postInit();
-    app.Mouse->postInit();
-    app.Camera->postInit();
-    app.PhotoAlbum->postInit();
-    app.Chapters->postInit();
-    _tick = platform::Runtime::addFrameListener([] { vantor::Vantor::instance().update(); });
+    using Part = testsupport::AppPart;
+    // The managers these views talk to; the first scene is built where the save would load.
+    testsupport::TestApp::start({Part::Puzzles, Part::SceneManager, Part::AudioManager, Part::Captions,
+                                 Part::Inventory, Part::Flags, Part::Camera, Part::PhotoAlbum, Part::Chapters});
     // The pointer somewhere harmless, and the slide-in of the first scene done.
     _down = false;
     hover(0, 20);
@@ -215,10 +192,7 @@ void UiWorld::startGame(const std::string& profile) {
 }
 
 void UiWorld::stopGame() {
-    if (_tick) platform::Runtime::removeFrameListener(_tick);
-    _tick = 0;
-    auto& app = vantor::Vantor::instance();
-    app.destroy();
+    testsupport::TestApp::stop();
     vantor::Vantor::resetInstance();
     frames(1);
 }

@@ -89,7 +89,6 @@ protected:
 private:
     std::vector<vantor::Event> _events;
     std::string _previousResources;
-    platform::FrameListenerId _tick = 0;
     // Whether the injected primary button is down: moves keep it so, so drags are drags.
     bool _down = false;
     // Phones and tablets get touches instead of mouse events.

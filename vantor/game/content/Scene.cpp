@@ -123,7 +123,16 @@ std::shared_ptr<platform::Group> Scene::_parentFor(const Json& entry) const {
 void Scene::load() {
     if (_loaded || _destroyed) return;
     _loaded = true;
-    _script = ScriptRegistry::create(_name);
+    // A script whose constructor throws is a script error like any other: reported, and the
+    // scene runs on without it.
+    try {
+        _script = ScriptRegistry::create(_name);
+    } catch (const std::exception& e) {
+        _reportScriptError("constructor", e.what());
+    } catch (...) {
+        _reportScriptError("constructor", "unknown error");
+    }
+    if (_destroyed) return;
     if (_script) {
         _script->scene = this;
         callScriptFunction("onLoad", [](Script& script) { script.onLoad(); });
@@ -153,11 +162,16 @@ bool Scene::callScriptFunction(const std::string& functionName, const std::funct
     } catch (...) {
         message = "unknown error";
     }
+    _reportScriptError(functionName, message);
+    return false;
+}
+
+void Scene::_reportScriptError(const std::string& functionName, const std::string& message) {
     Event event("unhandledError", "",
                 {{"functionName", functionName}, {"errorMessage", message}, {"stackTrace", ""}});
-    if (functionName == "onLoad") event.fields["scene"] = _name;
+    // A failure while the scene is being built names the scene.
+    if (functionName == "onLoad" || functionName == "constructor") event.fields["scene"] = _name;
     EventBus::dispatch(event);
-    return false;
 }
 
 Object* Scene::getObject(const std::string& id) const {

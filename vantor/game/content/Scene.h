@@ -125,6 +125,8 @@ public:
     [[nodiscard]] static std::shared_ptr<platform::ImageNode> captureScreen();
 
 private:
+    // Dispatches "unhandledError" for a script callback (or constructor) that failed.
+    void _reportScriptError(const std::string& functionName, const std::string& message);
     template <class T>
     void _createElements(const char* key, std::vector<std::unique_ptr<T>>& into);
     [[nodiscard]] std::shared_ptr<platform::Group> _parentFor(const Json& entry) const;

@@ -1,6 +1,5 @@
 #include "vantor/game/content/ScriptRegistry.h"
 
-#include <exception>
 #include <map>
 
 #include "platform/core/Runtime.h"
@@ -37,12 +36,8 @@ bool ScriptRegistry::has(const std::string& sceneName) {
 std::unique_ptr<Script> ScriptRegistry::create(const std::string& sceneName) {
     auto it = factories().find(sceneName);
     if (it == factories().end()) return nullptr;
-    // A script that fails to load leaves its scene without one, silently.
-    try {
-        return it->second();
-    } catch (...) {
-        return nullptr;
-    }
+    // A constructor that throws is the script's error: the scene reports it.
+    return it->second();
 }
 
 std::vector<std::string> ScriptRegistry::names() {

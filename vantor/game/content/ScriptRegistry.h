@@ -20,7 +20,8 @@ public:
     static bool add(const std::string& sceneName, Factory factory);
     static void remove(const std::string& sceneName);
     [[nodiscard]] static bool has(const std::string& sceneName);
-    // A new script for the scene, or null when none is registered or making it failed.
+    // A new script for the scene, or null when none is registered; what its constructor throws
+    // goes to the caller.
     [[nodiscard]] static std::unique_ptr<Script> create(const std::string& sceneName);
     [[nodiscard]] static std::vector<std::string> names();
 };

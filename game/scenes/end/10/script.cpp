@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/scripts/LetterboxBars.h"
+#include "game/scripts/NoWayBack.h"
 #include "game/scripts/ScriptHelpers.h"
 #include "platform/core/Timer.h"
 #include "platform/display/Image.h"
@@ -28,6 +29,7 @@ public:
     void onLoad() override {
         _bars = std::make_unique<LetterboxBars>(*scene, LetterboxBars::kBottomFactor);
         _bars->moveIn(false);
+        forgetTheWayBack();
         _show(1);
         auto* black = scene->getObject("black");
         if (!black || !black->getVisual()) {

@@ -1,9 +1,11 @@
 // Out in the middle of the cover, nothing left to tap: a second later the bars close in, the
-// player loses control, and the cover's machinery starts to pull it away.
+// player loses control, and the cover's machinery starts to pull it away. From then on there is
+// no way back either: the back key would otherwise walk out of the scene the bars have closed.
 
 #include <memory>
 
 #include "game/scripts/LetterboxBars.h"
+#include "game/scripts/NoWayBack.h"
 #include "game/scripts/ScriptHelpers.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -22,6 +24,7 @@ public:
         _bars->moveOut(false);
         scene->performAfterDelay(1, [this] {
             _locked = true;
+            forgetTheWayBack();
             _bars->moveIn(true, [this] {
                 scene->performAfterDelay(1, [] {
                     playSound("outro-retract");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/scripts/LetterboxBars.h"
+#include "game/scripts/NoWayBack.h"
 #include "game/scripts/ScriptHelpers.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -21,6 +22,7 @@ public:
     void onLoad() override {
         _bars = std::make_unique<LetterboxBars>(*scene, LetterboxBars::kBottomFactor);
         _bars->moveIn(false);
+        forgetTheWayBack();
         scene->performAfterDelay(0.01, [] { speak("|Wait, what's happen—|"); });
         scene->performAfterDelay(0.1, [this] {
             scene->fadeToBlack([this] {
