@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
@@ -198,12 +199,16 @@ double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Frames after the one measured come at 60 fps, as in a window, so that "frames until" counts
+// what a player would see.
 FrameCost timedStep() {
     const double cpu = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     platform::Runtime::step();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            threadCpuMs() - cpu};
+    const auto end = std::chrono::steady_clock::now();
+    const FrameCost cost{std::chrono::duration<double, std::milli>(end - start).count(), threadCpuMs() - cpu};
+    std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    return cost;
 }
 
 // The reference for the frames below: one full-screen picture moved by a hair each frame (so
@@ -258,7 +263,8 @@ void BM_PhotoFrames(benchmark::State& state) {
         state.SetIterationTime(p.wallMs / 1e3);
         pressCpu += p.cpuMs;
         int frames = 0;
-        while (Game::camera().countPhotos() == before && frames < 600) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Game::camera().countPhotos() == before && std::chrono::steady_clock::now() < giveUp) {
             const FrameCost c = timedStep();
             ++frames;
             afterWallMax = std::max(afterWallMax, c.wallMs);
@@ -331,6 +337,81 @@ void BM_OpenAlbumOf50(benchmark::State& state) {
     state.counters["slots"] = static_cast<double>(Game::album().getView()->slots().size());
 }
 BENCHMARK(BM_OpenAlbumOf50)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The frame that opens the album over 50 photos (argument 0) or turns its page (1), and every
+// frame after it until each slot shows its picture, timed as BM_PhotoFrames times its frames,
+// with the same full-screen picture for reference.
+void BM_AlbumFrames(benchmark::State& state) {
+    if (!startRuntime()) {
+        state.SkipWithError("no headless runtime");
+        return;
+    }
+    const bool turning = state.range(0) == 1;
+    state.SetLabel(turning ? "turn a page" : "open");
+    Game game;
+    Game::havePhotos(50);
+    platform::Runtime::setHeadlessBackgroundWaits(false);
+    const FrameCost quad = quadFrame(60);
+    auto& view = *Game::album().getView();
+    auto allShown = [&view] {
+        for (const auto& slot : view.slots())
+            if (slot->record() && !slot->image()) return false;
+        return true;
+    };
+    double cpu = 0, afterWallMax = 0, afterCpuMax = 0, afterFrames = 0, shownWall = 0, shownCpu = 0;
+    bool complete = true;
+    for (auto _ : state) {
+        if (turning) {
+            Game::album().open();
+            while (!allShown()) platform::Runtime::step();
+            for (int i = 0; i < 10; ++i) timedStep();
+        }
+        // A page whose pictures are not loaded yet: the one after the page last shown.
+        if (!turning) view.nextPage();
+        FrameCost first;
+        {
+            const double c0 = threadCpuMs();
+            const auto start = std::chrono::steady_clock::now();
+            turning ? view.nextPage() : Game::album().open();
+            platform::Runtime::step();
+            first = {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                     threadCpuMs() - c0};
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+        }
+        state.SetIterationTime(first.wallMs / 1e3);
+        cpu += first.cpuMs;
+        int frames = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!allShown() && std::chrono::steady_clock::now() < giveUp) {
+            const FrameCost c = timedStep();
+            ++frames;
+            afterWallMax = std::max(afterWallMax, c.wallMs);
+            afterCpuMax = std::max(afterCpuMax, c.cpuMs);
+        }
+        complete = complete && allShown();
+        afterFrames += frames;
+        for (int i = 0; i < 5; ++i) {
+            const FrameCost c = timedStep();
+            shownWall += c.wallMs / 5;
+            shownCpu += c.cpuMs / 5;
+        }
+        Game::album().close();
+        for (int i = 0; i < 10; ++i) platform::Runtime::step();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["quad_wall_ms"] = quad.wallMs;
+    state.counters["quad_cpu_ms"] = quad.cpuMs;
+    state.counters["first_cpu_ms"] = cpu / n;
+    state.counters["frames_to_pictures"] = afterFrames / n;
+    // A frame of the open page once every picture shows, for comparison.
+    state.counters["shown_wall_ms"] = shownWall / n;
+    state.counters["shown_cpu_ms"] = shownCpu / n;
+    state.counters["after_wall_max_ms"] = afterWallMax;
+    state.counters["after_cpu_max_ms"] = afterCpuMax;
+    platform::Runtime::setHeadlessBackgroundWaits(true);
+    if (!complete) state.SkipWithError("a picture never showed");
+}
+BENCHMARK(BM_AlbumFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 // One frame of the notes editor while a stroke of `points` points is being drawn: each frame
 // adds one point; what was drawn before is not drawn again differently.

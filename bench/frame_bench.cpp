@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "platform/display/Image.h"
@@ -33,6 +34,8 @@ namespace {
 // A still scene of the game with several layers, and two scenes it links to.
 constexpr const char* kStillScene = "chapter2";
 constexpr const char* kLinkedScenes[] = {"chapter2/showers", "chapter2/lockers"};
+// Scenes the still scene's hotspots lead to, for the frames of a change.
+constexpr const char* kChangeTargets[] = {"chapter2/lockers", "chapter2/seatingArea"};
 // 250 ms at 60 frames per second.
 constexpr int kFadeFrames = 15;
 
@@ -205,14 +208,41 @@ void BM_SceneChangeFirstVisit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         settleOn(kStillScene);
+        // What was read ahead goes too: the pictures are decoded in the frame of the change.
+        platform::Prefetch::finishAll();
         platform::ImageNode::purgeCache();
         state.ResumeTiming();
-        scenes().goToScene(kLinkedScenes[next], false, true);
+        scenes().goToScene(kChangeTargets[next], false, true);
         finishedStep();
         next = (next + 1) % 2;
     }
+    state.counters["imageDecodes"] = platform::Stage::lastFrameStats().imageDecodes;
 }
 BENCHMARK(BM_SceneChangeFirstVisit)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// The same first visit as a player makes it: the still scene has been on screen for a while,
+// so the scenes it links to have been read ahead, and the frame of the change builds from memory.
+void BM_SceneChangeReadAhead(benchmark::State& state) {
+    settleOn(kStillScene);
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::ImageNode::purgeCache();
+        settleOn(kStillScene);
+        platform::Prefetch::finishAll();
+        // A frame each for the uploads.
+        for (int i = 0; i < 40; ++i) platform::Runtime::step();
+        state.ResumeTiming();
+        scenes().goToScene(kChangeTargets[next], false, true);
+        finishedStep();
+        next = (next + 1) % 2;
+    }
+    state.counters["imageDecodes"] = platform::Stage::lastFrameStats().imageDecodes;
+    state.counters["textureUploads"] = platform::Stage::lastFrameStats().textureUploads;
+    state.counters["drawCalls"] = platform::Stage::lastFrameStats().drawCalls;
+    state.counters["snapshotsRedrawn"] = platform::Stage::lastFrameStats().snapshotsRedrawn;
+}
+BENCHMARK(BM_SceneChangeReadAhead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
 

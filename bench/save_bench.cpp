@@ -1,5 +1,6 @@
-// save() writes the whole document on every flag set, item change and scene change, so its cost
-// is paid many times a minute: 500 flags, 50 photos and a full inventory, as late in the game.
+// A save follows every flag set, item change and scene change, so its cost is paid many times a
+// minute: 500 flags, 50 photos and a full inventory, as late in the game. The frame pays for
+// storing the exports into the document; the encoding and the write run on the worker.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Background.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SaveManager.h"
@@ -102,14 +104,17 @@ std::string setUpLateGame() {
 
 void tearDown(const std::string& folder) {
     vantor::Vantor::resetInstance();
+    platform::Background::shutdown();
     if (!std::getenv("LIDOMERE_BENCH_DOCUMENTS")) std::filesystem::remove_all(folder);
 }
 
+// A whole save done on the spot (as when the game quits): exports, encoding and the write.
 void BM_Save(benchmark::State& state) {
     const std::string folder = setUpLateGame();
     auto& saves = *vantor::Vantor::instance().SaveManager;
     for (auto _ : state) {
-        if (!saves.save()) state.SkipWithError("the save file could not be written");
+        saves.save();
+        if (!saves.flush()) state.SkipWithError("the save file could not be written");
     }
     auto text = platform::Storage::read(vantor::SaveManager::kSaveFile, platform::Directory::Documents);
     state.counters["fileBytes"] = text ? static_cast<double>(text->size()) : 0;
@@ -117,7 +122,9 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
-// As in play: one flag changes before each save (a code digit entered, a switch flipped).
+// As in play: one flag changes and asks for a save (a code digit entered, a switch flipped),
+// and the frame ends, handing the save to the worker. What the main thread pays; the worker's
+// write is waited for outside the timing.
 void BM_SaveAfterFlagSet(benchmark::State& state) {
     const std::string folder = setUpLateGame();
     auto& app = vantor::Vantor::instance();
@@ -125,8 +132,13 @@ void BM_SaveAfterFlagSet(benchmark::State& state) {
     for (auto _ : state) {
         app.Flags->set("chapter3-flag2", Json::array({digit % 10, 3, 7}));
         ++digit;
-        if (!app.SaveManager->save()) state.SkipWithError("the save file could not be written");
+        app.SaveManager->save();
+        app.SaveManager->endFrame();
+        state.PauseTiming();
+        platform::Background::finishAll();
+        state.ResumeTiming();
     }
+    if (!app.SaveManager->flush()) state.SkipWithError("the save file could not be written");
     tearDown(folder);
 }
 BENCHMARK(BM_SaveAfterFlagSet)->Unit(benchmark::kMicrosecond);

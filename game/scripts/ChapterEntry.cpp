@@ -8,7 +8,9 @@
 
 namespace lidomere {
 
-void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std::string& remark) {
+void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std::string& remark,
+                  RemarkTiming timing) {
+    constexpr double kRemarkDelaySeconds = 0.5;
     auto& app = vantor::Vantor::instance();
     if (app.SceneManager) {
         if (app.SceneManager->canGoToPreviousScene() && app.Inventory) app.Inventory->dropAllItems();
@@ -16,7 +18,10 @@ void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std:
     }
     if (!remark.empty() && !flagIsSet(introFlag)) {
         setFlag(introFlag);
-        speakAfterCard(scene, 0.5, remark);
+        if (timing == RemarkTiming::AfterCard)
+            speakAfterCard(scene, kRemarkDelaySeconds, remark);
+        else
+            scene.performAfterDelay(kRemarkDelaySeconds, [remark] { speak(remark); });
     }
 }
 

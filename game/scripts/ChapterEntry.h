@@ -12,9 +12,15 @@ class Scene;
 
 namespace lidomere {
 
+// When a first-visit remark is spoken: half a second after the scene is entered, which is
+// under the chapter title card (the card covers the line, which keeps its timer), or half a
+// second after the card has gone.
+enum class RemarkTiming { UnderCard, AfterCard };
+
 // Empties the hands when the scene was reached from another, then clears the history; on the
-// first visit (introFlag unset) speaks remark half a second later (after the chapter title
-// card, when one is showing) and sets the flag. An empty remark means the chapter has none.
-void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std::string& remark);
+// first visit (introFlag unset) speaks remark as `timing` says and sets the flag. An empty
+// remark means the chapter has none.
+void enterChapter(vantor::Scene& scene, const std::string& introFlag, const std::string& remark,
+                  RemarkTiming timing = RemarkTiming::UnderCard);
 
 }  // namespace lidomere

@@ -63,6 +63,22 @@ Worker& worker() {
     return w;
 }
 
+// Runs the waiting steps once. A step may hand over work or add steps; new steps wait for the
+// next pass. Finishing, every step is done when it returns.
+void runSteps(Worker& w, bool finish) {
+    if (w.steps.empty()) return;
+    std::deque<std::function<bool(bool)>> waiting;
+    waiting.swap(w.steps);
+    std::deque<std::function<bool(bool)>> kept;
+    for (auto& step : waiting) {
+        bool done = true;
+        detail::runGuarded([&] { done = step(finish); });
+        if (!done && !finish) kept.push_back(std::move(step));
+    }
+    kept.insert(kept.end(), std::make_move_iterator(w.steps.begin()), std::make_move_iterator(w.steps.end()));
+    w.steps.swap(kept);
+}
+
 }  // namespace
 
 void Background::run(std::function<void()> work, std::function<void()> onDone) {
@@ -83,20 +99,7 @@ void Background::whenReady(std::function<bool(bool finish)> step) {
 
 void Background::poll(bool waitForAll) {
     auto& w = worker();
-    // A step may hand over work or add steps; new steps wait for the next pass. Finishing, every
-    // step is done when it returns.
-    if (!w.steps.empty()) {
-        std::deque<std::function<bool(bool)>> waiting;
-        waiting.swap(w.steps);
-        std::deque<std::function<bool(bool)>> kept;
-        for (auto& step : waiting) {
-            bool done = true;
-            detail::runGuarded([&] { done = step(waitForAll); });
-            if (!done && !waitForAll) kept.push_back(std::move(step));
-        }
-        kept.insert(kept.end(), std::make_move_iterator(w.steps.begin()), std::make_move_iterator(w.steps.end()));
-        w.steps.swap(kept);
-    }
+    runSteps(w, waitForAll);
     std::deque<Job> ready;
     {
         std::unique_lock lock(w.mutex);
@@ -113,6 +116,8 @@ void Background::poll(bool waitForAll) {
             Runtime::reportUnhandled("Background work failed: " + job.failure, {});
         if (job.onDone) detail::runGuarded(job.onDone);
     }
+    // Finishing, the steps those completions started are finished too.
+    if (waitForAll) runSteps(w, true);
 }
 
 void Background::finishAll() {

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Background.h"
 #include "platform/core/FrameHooks.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Random.h"
 #include "platform/core/TemporaryFolders.h"
 #include "platform/core/WindowBackend.h"
@@ -28,6 +29,7 @@
 #include "platform/net/HttpBackend.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/Storage.h"
 
 namespace fs = std::filesystem;
@@ -370,6 +372,7 @@ void Runtime::shutdown() {
     if (!s.initialised) return;
     // Files still being written are finished, so nothing handed over is lost.
     Background::shutdown();
+    Prefetch::shutdown();
     detail::clearTimersAndTweens();
     s.listeners.clear();
     if (s.audioOpen) detail::audioShutdown();
@@ -405,11 +408,15 @@ void Runtime::step() {
     detail::runGuarded([] { Input::pump(); });
     // The virtual clock does not wait for a worker, so it is waited for here instead.
     Background::poll(s.options.headless && s.headlessWaits);
+    Prefetch::poll();
     detail::runDueTimers(now);
     detail::runTweens(now);
     detail::runGuarded([] { Audio::poll(); });
     detail::runGuarded([] { Http::poll(); });
     runFrameListeners();
+    // One picture decoded ahead a frame goes to the GPU, so that the frame that first shows it
+    // does not have to.
+    detail::uploadPrefetchedTexture();
     // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
     if (s.drawHeadlessFrames || !s.options.headless || s.frameTimer) {
         detail::renderStage();

@@ -44,6 +44,10 @@ bool ImageNode::naturalSize(const std::string& path, Directory dir, float& width
     return true;
 }
 
+void ImageNode::prefetch(const std::vector<std::string>& paths, Directory dir) {
+    detail::prefetchImages(paths, dir);
+}
+
 void ImageNode::purgeCache() {
     detail::purgeTextureCache();
 }

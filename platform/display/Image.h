@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
@@ -24,6 +26,14 @@ public:
     // Wraps a texture made by the platform (captures).
     static std::shared_ptr<ImageNode> fromTexture(std::shared_ptr<Texture> texture, float width,
                                                   float height);
+    // Decodes the files on the background worker, so that no frame waits for them, and calls
+    // `onReady` on the main thread from the frame loop with one node per file, in order, each of
+    // the given size, or null for a file that is missing or no image (one console line each).
+    // Not through the cache: each call reads the files as they are now. Once `wanted` has
+    // expired the files left are not decoded and `onReady` is not called.
+    static void createInBackground(std::vector<std::string> paths, Directory dir, float width, float height,
+                                   std::function<void(std::vector<std::shared_ptr<ImageNode>>)> onReady,
+                                   std::weak_ptr<const void> wanted);
     float w = 0, h = 0;
     [[nodiscard]] float width() const override { return w; }
     [[nodiscard]] float height() const override { return h; }
@@ -31,6 +41,11 @@ public:
 
     // Natural (1x) size of an image file without creating a node; false when it cannot load.
     static bool naturalSize(const std::string& path, Directory dir, float& width, float& height);
+    // Has these image files decoded on a worker and uploaded before they are shown, so that
+    // the frame that first shows them does not decode them. Each call replaces the wishes of
+    // the one before (decodes not started for files it does not name are dropped); what is
+    // decoded joins the cache under its budget.
+    static void prefetch(const std::vector<std::string>& paths, Directory dir = Directory::Resource);
     // Drops cached textures no node uses any more.
     static void purgeCache();
     // Cached textures no node uses are kept for reuse up to this many bytes of pixels (96 MiB

@@ -14,7 +14,7 @@ void Stage::setClearColour(Colour c) {
 
 Stage::FrameStats Stage::lastFrameStats() {
     const auto& c = detail::lastFrameCounters();
-    return FrameStats{c.drawCalls, c.textRasterisations, c.textureUploads, c.nodesDrawn, c.snapshotsRedrawn, c.drawn};
+    return FrameStats{c.drawCalls, c.textRasterisations, c.textureUploads, c.nodesDrawn, c.snapshotsRedrawn, c.drawn, c.imageDecodes};
 }
 
 void Stage::render() {

@@ -42,4 +42,21 @@ std::shared_ptr<Texture> loadImage(const std::string& path, Directory dir, bool 
     return nullptr;
 }
 
+void prefetchImages(const std::vector<std::string>& paths, Directory dir) {
+    const auto order = variantOrder(Window::contentScale());
+    std::vector<std::pair<std::string, float>> files;
+    std::error_code ec;
+    for (const auto& path : paths) {
+        if (path.empty()) continue;
+        for (int factor : order) {
+            auto absolute = Storage::pathFor(variantPath(path, factor), dir);
+            if (!absolute) break;
+            if (!std::filesystem::is_regular_file(*absolute, ec)) continue;
+            files.emplace_back(std::move(*absolute), static_cast<float>(factor));
+            break;
+        }
+    }
+    prefetchTextures(files);
+}
+
 }  // namespace platform::detail

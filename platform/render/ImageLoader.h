@@ -19,5 +19,8 @@ namespace platform::detail {
 // none can be read. The texture's density is its variant factor.
 [[nodiscard]] std::shared_ptr<Texture> loadImage(const std::string& path, Directory dir,
                                                  bool useVariants = true);
+// Has the best variant of each path decoded ahead of need (prefetchTextures); paths that name
+// no file are skipped without a word (they are reported when they are loaded).
+void prefetchImages(const std::vector<std::string>& paths, Directory dir);
 
 }  // namespace platform::detail

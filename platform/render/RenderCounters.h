@@ -7,6 +7,7 @@ struct RenderCounters {
     int drawCalls = 0;
     int textRasterisations = 0;
     int textureUploads = 0;
+    int imageDecodes = 0;  // image files decoded on the main thread
     int nodesDrawn = 0;
     int snapshotsRedrawn = 0;
     // False for a frame that showed the last one again, nothing having changed.

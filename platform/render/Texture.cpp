@@ -4,10 +4,15 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Gl.h"
 #include "platform/render/RenderCounters.h"
@@ -117,22 +122,23 @@ void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount) {
     }
 }
 
-std::shared_ptr<Texture> loadTextureFile(const std::string& absolutePath, float density) {
-    ensureImageInit();
+// Decodes without a word to the console (the prefetch worker may not write there); `error`
+// says why when it yields nothing.
+std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, float density, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(absolutePath, ec)) {
-        log("File error: image not found: " + absolutePath);
+        error = "image not found: " + absolutePath;
         return nullptr;
     }
     SDL_Surface* loaded = IMG_Load(absolutePath.c_str());
     if (!loaded) {
-        log("File error: cannot read image " + absolutePath + ": " + IMG_GetError());
+        error = "cannot read image " + absolutePath + ": " + IMG_GetError();
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
-        log("File error: cannot convert image " + absolutePath + ": " + SDL_GetError());
+        error = "cannot convert image " + absolutePath + ": " + SDL_GetError();
         if (rgba) SDL_FreeSurface(rgba);
         return nullptr;
     }
@@ -154,6 +160,89 @@ std::shared_ptr<Texture> loadTextureFile(const std::string& absolutePath, float 
     return texture;
 }
 
+std::shared_ptr<Texture> loadTextureFile(const std::string& absolutePath, float density) {
+    ensureImageInit();
+    std::string error;
+    renderCounters().imageDecodes++;
+    auto texture = decodeTextureFile(absolutePath, density, error);
+    if (!texture) log("File error: " + error);
+    return texture;
+}
+
+namespace {
+
+// A picture being decoded ahead of need. The main thread owns the map of them; the state and
+// the result are shared with the worker under the decode's own lock.
+struct Decode {
+    enum class State { Queued, Running, Done, Cancelled };
+    std::string path;
+    float density = 1;
+    std::mutex mutex;
+    std::condition_variable done;
+    State state = State::Queued;
+    std::shared_ptr<Texture> texture;  // none when the file could not be decoded
+    std::filesystem::file_time_type modified;  // of the file as it was decoded
+    std::uintmax_t size = 0;
+};
+
+struct Prefetched {
+    std::unordered_map<std::string, std::shared_ptr<Decode>> decodes;
+    // Cached but not yet uploaded, oldest first.
+    std::deque<std::weak_ptr<Texture>> uploads;
+};
+
+Prefetched& prefetched() {
+    static Prefetched p;
+    return p;
+}
+
+void decodeAhead(Decode& d) {
+    {
+        std::lock_guard lock(d.mutex);
+        if (d.state == Decode::State::Cancelled) return;
+        d.state = Decode::State::Running;
+    }
+    std::error_code ec;
+    auto modified = std::filesystem::last_write_time(d.path, ec);
+    auto size = ec ? 0 : std::filesystem::file_size(d.path, ec);
+    std::string error;
+    auto texture = ec ? nullptr : decodeTextureFile(d.path, d.density, error);
+    std::lock_guard lock(d.mutex);
+    d.texture = std::move(texture);
+    d.modified = modified;
+    d.size = size;
+    d.state = Decode::State::Done;
+    d.done.notify_all();
+}
+
+void insert(Cache& c, const std::string& path, std::shared_ptr<Texture> texture,
+            std::filesystem::file_time_type modified, std::uintmax_t size) {
+    std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
+    c.entries[path] = CacheEntry{std::move(texture), modified, size, bytes, ++c.clock};
+    c.bytes += bytes;
+}
+
+// The picture a decode made for `path`, when it has one for the file as it is now: a decode
+// not yet started is called off (the caller decodes at once), one running is waited for.
+std::shared_ptr<Texture> takeDecode(const std::string& path, std::filesystem::file_time_type modified,
+                                    std::uintmax_t size) {
+    auto& p = prefetched();
+    auto it = p.decodes.find(path);
+    if (it == p.decodes.end()) return nullptr;
+    auto d = std::move(it->second);
+    p.decodes.erase(it);
+    std::unique_lock lock(d->mutex);
+    if (d->state == Decode::State::Queued) {
+        d->state = Decode::State::Cancelled;
+        return nullptr;
+    }
+    d->done.wait(lock, [&] { return d->state == Decode::State::Done; });
+    if (!d->texture || d->modified != modified || d->size != size) return nullptr;
+    return std::move(d->texture);
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density) {
     auto& c = cache();
     std::error_code ec;
@@ -165,13 +254,73 @@ std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float de
         return it->second.texture;
     }
     if (it != c.entries.end()) forget(c, it);
-    auto texture = loadTextureFile(absolutePath, density);
+    auto texture = ec ? nullptr : takeDecode(absolutePath, modified, size);
+    if (!texture) texture = loadTextureFile(absolutePath, density);
     if (!texture) return nullptr;
-    std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
-    c.entries[absolutePath] = CacheEntry{texture, modified, size, bytes, ++c.clock};
-    c.bytes += bytes;
+    insert(c, absolutePath, texture, modified, size);
     trim(c);
     return texture;
+}
+
+void prefetchTextures(const std::vector<std::pair<std::string, float>>& files) {
+    auto& c = cache();
+    auto& p = prefetched();
+    std::unordered_set<std::string> wanted;
+    for (const auto& file : files) wanted.insert(file.first);
+    // Wishes of an earlier call that this one does not repeat: the player has moved on.
+    for (auto it = p.decodes.begin(); it != p.decodes.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        std::lock_guard lock(it->second->mutex);
+        if (it->second->state == Decode::State::Queued) it->second->state = Decode::State::Cancelled;
+        it = p.decodes.erase(it);
+    }
+    ensureImageInit();
+    for (const auto& [path, density] : files) {
+        if (auto cached = c.entries.find(path); cached != c.entries.end()) {
+            // Wished for again: among the last to go when the cache must shrink.
+            cached->second.lastUse = ++c.clock;
+            continue;
+        }
+        if (p.decodes.count(path)) continue;
+        auto d = std::make_shared<Decode>();
+        d->path = path;
+        d->density = density;
+        p.decodes.emplace(path, d);
+        Prefetch::run([d] { decodeAhead(*d); },
+                      [d] {
+                          auto& p = prefetched();
+                          auto it = p.decodes.find(d->path);
+                          if (it == p.decodes.end() || it->second != d) return;  // taken or dropped
+                          p.decodes.erase(it);
+                          std::lock_guard lock(d->mutex);
+                          if (!d->texture) return;
+                          auto& c = cache();
+                          if (c.entries.count(d->path)) return;
+                          insert(c, d->path, d->texture, d->modified, d->size);
+                          p.uploads.push_back(d->texture);
+                          d->texture.reset();
+                          trim(c);
+                      });
+    }
+}
+
+bool uploadPrefetchedTexture() {
+    auto& p = prefetched();
+    while (!p.uploads.empty()) {
+        auto texture = p.uploads.front().lock();
+        p.uploads.pop_front();
+        // Gone from the cache already, or drawn (and so uploaded) since.
+        if (!texture || texture.use_count() <= 1 || texture->pending.empty()) continue;
+        return texture->ensureUploaded();
+    }
+    return false;
+}
+
+std::size_t prefetchesInFlight() {
+    return prefetched().decodes.size();
 }
 
 void purgeTextureCache() {
@@ -186,6 +335,13 @@ void purgeTextureCache() {
 void clearTextureCache() {
     cache().entries.clear();
     cache().bytes = 0;
+    auto& p = prefetched();
+    for (auto& [path, d] : p.decodes) {
+        std::lock_guard lock(d->mutex);
+        if (d->state == Decode::State::Queued) d->state = Decode::State::Cancelled;
+    }
+    p.decodes.clear();
+    p.uploads.clear();
 }
 
 void setTextureCacheBudget(std::size_t bytes) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -46,9 +47,21 @@ void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount);
 
 // Decodes an image file (absolute path) into pixels; nullptr and one console line on failure.
 [[nodiscard]] std::shared_ptr<Texture> loadTextureFile(const std::string& absolutePath, float density);
+// The same without a console line: `error` says why when it yields nothing. Safe on any thread.
+[[nodiscard]] std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, float density,
+                                                         std::string& error);
 // The same through the cache, keyed by path.
 [[nodiscard]] std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density);
 void purgeTextureCache();
+// Decodes these files (absolute path, density) on the prefetch worker and puts them into the
+// cache when done, unless the cache has them already. Each call replaces the wishes of the one
+// before: decodes it does not repeat are dropped. A file asked for while its decode runs waits
+// for it instead of decoding it twice.
+void prefetchTextures(const std::vector<std::pair<std::string, float>>& files);
+// Uploads the oldest prefetched picture still cached and not yet on the GPU; false when none.
+bool uploadPrefetchedTexture();
+// Prefetched files not yet decoded or not yet taken into the cache.
+[[nodiscard]] std::size_t prefetchesInFlight();
 // Counts the texture's GPU memory (RGBA8) towards textureBytesInUse, once.
 void countTextureBytes(Texture& texture);
 // GPU memory held by the textures that exist.

@@ -22,9 +22,7 @@ namespace {
 
 // Names the data may use before their scene exists, each with the reason. Keep it empty, or
 // short and temporary: a name here is a link the player can follow into nothing.
-const std::set<std::string> kScenesNotYetBuilt = {
-    "end",  // the ending chain after chapter 6's front doors: still to be built
-};
+const std::set<std::string> kScenesNotYetBuilt = {};
 
 const fs::path kGame = fs::path(LIDOMERE_TEST_SOURCE_DIR) / "game";
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "platform/display/Node.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/frontend/Frontend.h"
@@ -26,6 +28,7 @@
 #include "vantor/game/Flags.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
+#include "vantor/game/content/Object.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/ui/Cursor.h"
 
@@ -134,6 +137,24 @@ TEST_F(EndingTest, TheFallSwitchesScenesWithoutACrossFadeEachGoneBlackOnItsOwnFi
     play("wait 0.9\nexpect scene end/10\nuntil 0.5 scene intro/inside/computer\n");
 }
 
+TEST_F(EndingTest, TheNamesRiseFromBelowTheScreenAndEndEntirelyAboveIt) {
+    constexpr float kHalfHeight = 160;  // half the design content height
+    play("wait 8.2\nflag endingJustSeen true\ngoto credits\nwait 2\nexpect scene credits\n");
+    auto& credits = scene();
+    auto* group = credits.getObject("group");
+    ASSERT_TRUE(group && group->getVisual());
+    // Centred coordinates of the names' drawn extent.
+    const auto extent = [&] {
+        const auto origin = credits.contentGroup()->localToContent(0, 0);
+        const auto box = group->getVisual()->contentBounds();
+        return std::pair{box.yMin - origin.y, box.yMax - origin.y};
+    };
+    EXPECT_GE(extent().first, kHalfHeight) << "the first name starts below the screen";
+    // The scroll ends 0.5 s + 2 s + 20 s after the start; the fade-out follows.
+    play("wait 20.8\nexpect scene credits\n");
+    EXPECT_LE(extent().second, -kHalfHeight) << "the last name has gone above the screen";
+}
+
 TEST_F(EndingTest, AMenuOpenedAfterTheNamesHaveScrolledHoldsTheResetUntilItCloses) {
     play("wait 8.2\nflag endingJustSeen true\ngoto credits\n"
          // The logo (0.5 s, 2 s) and the names (20 s) run on the clock; the fade ends at 23 s.
@@ -166,6 +187,7 @@ TEST_F(EndingTest, TheCreditsWipeProgressAndPhotosButKeepTheSettings) {
     EXPECT_EQ(playText(), "Start");
 
     // The file on disk says the same: a new game with the player's settings.
+    app().SaveManager->flush();
     const auto text = platform::Storage::read("game.save", platform::Directory::Documents);
     ASSERT_TRUE(text);
     const Json saved = Json::parse(*text, nullptr, false);

@@ -13,8 +13,10 @@
 
 #include "game/ContentWorld.h"
 #include "support/Headless.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Capture.h"
+#include "platform/display/Image.h"
 #include "platform/display/Node.h"
 #include "platform/input/Input.h"
 #include "vantor/core/Vantor.h"
@@ -133,5 +135,49 @@ TEST_P(FrameCacheTest, EveryFrameEqualsTheFullDraw) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameCacheTest, ::testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The frames of a change to a scene the last one links to, once built from what was read
+// ahead while the player looked around and once decoded in the frame of the change: the same
+// pictures, and only the second decodes anything on the main thread.
+class SceneReadAheadTest : public contenttest::WholeGame {
+protected:
+    [[nodiscard]] std::string requiredFile() const override { return "game/scenes/chapter2/lockers/scene.json"; }
+
+    struct Change {
+        std::vector<std::vector<std::uint8_t>> frames;
+        int decodes = 0;  // in the frame of the change
+    };
+    static Change changeToLockers(bool readAhead) {
+        platform::ImageNode::purgeCache();
+        settleOn("chapter2");
+        platform::Prefetch::finishAll();
+        testsupport::runFrames(30);  // the uploads, one a frame
+        if (!readAhead) platform::ImageNode::purgeCache();
+        platform::Runtime::setHeadlessFrameDrawing(true);
+        platform::Runtime::step();  // the frame's counters start here
+        Change change;
+        scenes().goToScene("chapter2/lockers");
+        for (int frame = 0; frame < 6; ++frame) {
+            platform::Runtime::step();
+            if (frame == 0) change.decodes = platform::Stage::lastFrameStats().imageDecodes;
+            std::vector<std::uint8_t> pixels;
+            int w = 0, h = 0;
+            EXPECT_TRUE(platform::Capture::screenPixels(pixels, w, h));
+            change.frames.push_back(std::move(pixels));
+        }
+        platform::Runtime::setHeadlessFrameDrawing(false);
+        return change;
+    }
+};
+
+TEST_F(SceneReadAheadTest, AChangeBuiltFromWhatWasReadAheadLooksTheSameAndDecodesNothing) {
+    const Change ahead = changeToLockers(true);
+    const Change inFrame = changeToLockers(false);
+    EXPECT_EQ(ahead.decodes, 0);
+    EXPECT_GT(inFrame.decodes, 0);
+    ASSERT_EQ(ahead.frames.size(), inFrame.frames.size());
+    for (std::size_t i = 0; i < ahead.frames.size(); ++i)
+        EXPECT_TRUE(ahead.frames[i] == inFrame.frames[i]) << "frame " << i << " of the fade differs";
+}
 
 }  // namespace

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <string>
 
+#include "platform/core/Prefetch.h"
+#include "platform/core/Runtime.h"
+#include "platform/display/Capture.h"
 #include "platform/display/Image.h"
 #include "platform/render/Texture.h"
 #include "tests/platform/ImageFixtures.h"
@@ -38,6 +42,32 @@ protected:
     std::size_t _before = 0;
 };
 
+// Holds the prefetch worker until released, so what is queued behind it has not started.
+class WorkerHold {
+public:
+    WorkerHold() {
+        auto released = _release.get_future().share();
+        Prefetch::run([released] { released.wait(); });
+    }
+    ~WorkerHold() { release(); }
+    void release() {
+        if (_released) return;
+        _released = true;
+        _release.set_value();
+    }
+
+private:
+    std::promise<void> _release;
+    bool _released = false;
+};
+
+int decodesOnTheMainThread(const std::function<void()>& work) {
+    Runtime::step();  // counters start at the frame's beginning
+    work();
+    Stage::render();
+    return Stage::lastFrameStats().imageDecodes;
+}
+
 TEST_F(TextureCacheTest, UnusedPicturesGoLeastRecentlyUsedFirstAndPicturesInUseStay) {
     ImageNode::setCacheBudget(_before + 3 * kPicture);
     auto a = ImageNode::create("a.png");  // held all along
@@ -58,6 +88,75 @@ TEST_F(TextureCacheTest, UnusedPicturesGoLeastRecentlyUsedFirstAndPicturesInUseS
     auto again = ImageNode::create("a.png");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->texture(), a->texture()) << "a picture in use is still shared";
+}
+
+TEST_F(TextureCacheTest, PicturesReadAheadAreShownWithoutADecodeAndLookTheSame) {
+    testsupport::writePng(resource("grad.png"), 64, 32, [](int x, int y) {
+        return testsupport::Rgba{x * 4, y * 8, 90, (x + y) % 2 ? 255 : 128};
+    });
+    ImageNode::prefetch({"grad.png", "missing.png"});
+    Prefetch::finishAll();
+    Runtime::step();  // its upload
+    std::shared_ptr<ImageNode> ahead;
+    EXPECT_EQ(decodesOnTheMainThread([&] {
+                  ahead = ImageNode::create("grad.png");
+                  ASSERT_NE(ahead, nullptr);
+                  ahead->x = 100;
+                  ahead->y = 100;
+                  root()->insert(ahead);
+              }),
+              0);
+    EXPECT_NE(ahead->texture()->id, 0u) << "uploaded before the frame that first shows it";
+    std::vector<std::uint8_t> fromAhead, fromFile;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Capture::screenPixels(fromAhead, w, h));
+    root()->removeAll();
+    ahead.reset();
+    ImageNode::purgeCache();
+    EXPECT_EQ(decodesOnTheMainThread([&] {
+                  auto direct = ImageNode::create("grad.png");
+                  ASSERT_NE(direct, nullptr);
+                  direct->x = 100;
+                  direct->y = 100;
+                  root()->insert(direct);
+              }),
+              1);
+    ASSERT_TRUE(Capture::screenPixels(fromFile, w, h));
+    EXPECT_TRUE(fromAhead == fromFile) << "the same picture either way";
+}
+
+TEST_F(TextureCacheTest, ANewWishDropsTheDecodesNotStartedAndALoadDoesNotWaitForThem) {
+    {
+        WorkerHold hold;
+        ImageNode::prefetch({"a.png", "b.png", "c.png"});
+        EXPECT_EQ(detail::prefetchesInFlight(), 3u);
+        ImageNode::prefetch({"c.png"});  // the player has moved on
+        EXPECT_EQ(detail::prefetchesInFlight(), 1u);
+        // Wanted now, while its decode waits behind other work: decoded on the spot.
+        EXPECT_EQ(decodesOnTheMainThread([] { EXPECT_NE(ImageNode::create("c.png"), nullptr); }), 1);
+        EXPECT_EQ(detail::prefetchesInFlight(), 0u);
+    }
+    Prefetch::finishAll();
+    Runtime::step();
+    EXPECT_EQ(ImageNode::cacheBytes(), _before + kPicture) << "only c, and only once";
+    EXPECT_EQ(decodesOnTheMainThread([] { EXPECT_NE(ImageNode::create("a.png"), nullptr); }), 1)
+        << "a's decode was dropped";
+}
+
+TEST_F(TextureCacheTest, ReadingAheadKeepsTheBudgetAndNeverDropsAPictureInUse) {
+    ImageNode::setCacheBudget(_before + 2 * kPicture);
+    auto shown = ImageNode::create("a.png");
+    ASSERT_NE(shown, nullptr);
+    root()->insert(shown);
+    ImageNode::prefetch({"b.png", "c.png", "d.png"});
+    Prefetch::finishAll();
+    for (int i = 0; i < 4; ++i) Runtime::step();
+    EXPECT_LE(ImageNode::cacheBytes(), _before + 2 * kPicture);
+    auto again = ImageNode::create("a.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->texture(), shown->texture()) << "the picture on screen stayed";
+    EXPECT_EQ(decodesOnTheMainThread([] { EXPECT_NE(ImageNode::create("d.png"), nullptr); }), 0)
+        << "the most recent wish is kept";
 }
 
 }  // namespace

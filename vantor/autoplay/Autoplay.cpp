@@ -433,8 +433,9 @@ bool Autoplay::_random(const Command& c) {
 }
 
 bool Autoplay::_expectSaveValid(const Command& c) {
-    // The file on disk, as the next start would read it.
+    // The file on disk, as the next start would read it, with what was asked for written.
     const std::string file = SaveManager::kSaveFile;
+    if (auto& saves = Vantor::instance().SaveManager) saves->flush();
     if (!platform::Storage::isFile(file, platform::Directory::Documents))
         return _fail(c, "a save file \"" + file + "\"", "none");
     const auto text = platform::Storage::read(file, platform::Directory::Documents);

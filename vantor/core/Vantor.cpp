@@ -421,6 +421,8 @@ void Vantor::update() {
     updateOf(Frontend);
     updateOf(KeyboardPlay);
     updateOf(CaptionSpeech);
+    // Whatever the frame's managers asked to be saved goes to the file once.
+    if (SaveManager) SaveManager->endFrame();
 }
 
 void Vantor::destroy() {

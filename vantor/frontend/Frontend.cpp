@@ -99,7 +99,10 @@ void Frontend::changed() {
 
 void Frontend::quitGame() {
     auto& app = Vantor::instance();
-    if (app.SaveManager) app.SaveManager->save();
+    if (app.SaveManager) {
+        app.SaveManager->save();
+        app.SaveManager->flush();
+    }
     platform::Native::exit();
 }
 

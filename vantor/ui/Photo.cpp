@@ -1,6 +1,7 @@
 #include "vantor/ui/Photo.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/Random.h"
@@ -51,6 +52,20 @@ float randomWhole(int low, int high) {
 }
 
 // A JPEG starts with its start-of-image marker; anything else in a photo's place is not shown.
+const platform::Colour kPlaceholderColour{0.30f, 0.28f, 0.26f, 1};
+
+// What tells one file from another of the same name: its time of writing and its size.
+std::string fileStamp(const std::string& relative) {
+    auto path = platform::Storage::pathFor(relative, platform::Directory::Documents);
+    if (!path) return {};
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*path, ec);
+    if (ec) return {};
+    const auto written = std::filesystem::last_write_time(*path, ec);
+    if (ec) return {};
+    return std::to_string(written.time_since_epoch().count()) + ":" + std::to_string(size);
+}
+
 bool isJpegFile(const std::string& relative) {
     auto path = platform::Storage::pathFor(relative, platform::Directory::Documents);
     if (!path) return false;
@@ -166,59 +181,105 @@ void Photo::refresh(std::optional<long long> index) {
 void Photo::refresh(const std::optional<PhotoRecord>& record) {
     if (_destroyed) return;
     _removeCanvas();
-    if (_notes) _notes->removeSelf();
-    _notes = nullptr;
-    if (_image) _image->removeSelf();
-    _image = nullptr;
     if (_paper) _paper->isVisible = false;
     for (const auto& tape : _tapes) tape->isVisible = false;
     _showButtons(false);
+    // The same photo, its file unchanged, keeps its picture (shown or on its way) and the notes
+    // shown until its notes are decoded again: pages refresh for every note and photo, and each
+    // print would flash blank meanwhile.
+    const std::string stamp = record ? fileStamp(record->filename) : std::string();
+    const bool samePicture = record && _record && *record == *_record && stamp == _pictureStamp &&
+                             (_image || _pictureWanted);
     _record = record;
-    // A deleted photo's picture must not come back for a later photo of the same name.
-    platform::ImageNode::purgeCache();
+    if (!samePicture) {
+        if (_notes) _notes->removeSelf();
+        _notes = nullptr;
+        _notesWanted = nullptr;
+        _image = nullptr;
+        _placeholder = nullptr;
+        _imageHolder->removeAll();
+        _pictureWanted = nullptr;
+        _pictureStamp = stamp;
+    }
     if (!_record) return;
 
-    _notes = platform::Group::create();
-    _notes->name = "notes";
-    _applyMask(*_notes);
-    _group->insert(_notes);
+    if (!_notes) {
+        _notes = platform::Group::create();
+        _notes->name = "notes";
+        _applyMask(*_notes);
+        _group->insert(_notes);
+    }
     for (const auto& tape : _tapes) tape->isVisible = !_tapesGone && !_editing;
     if (_paper) _paper->isVisible = true;
     if (mobile()) _showButtons(!_editing);
 
-    if (isJpegFile(_record->filename)) {
-        _image = platform::ImageNode::create(_record->filename, _width, _height, platform::Directory::Documents);
+    if (samePicture) {
+        if (_image && !mobile()) _image->setEffectParam("greyscale", _highlighted ? 0 : 1);
+    } else if (isJpegFile(_record->filename)) {
+        // An unexposed print stands in until the picture is decoded off the main thread.
+        _placeholder = platform::RectNode::create(_width, _height);
+        _placeholder->name = "photo-placeholder";
+        _placeholder->setFillColour(kPlaceholderColour);
+        _applyMask(*_placeholder);
+        _imageHolder->insert(_placeholder);
+        auto wanted = std::make_shared<char>(0);
+        _pictureWanted = wanted;
+        platform::ImageNode::createInBackground(
+            {_record->filename}, platform::Directory::Documents, _width, _height,
+            [this](std::vector<std::shared_ptr<platform::ImageNode>> images) {
+                _showPicture(images.empty() ? nullptr : images.front());
+            },
+            wanted);
     } else if (platform::Storage::isFile(_record->filename, platform::Directory::Documents)) {
         platform::log("File error: \"" + _record->filename + "\" is not a JPEG; the print shows without it");
     } else {
         platform::log("File error: \"" + _record->filename + "\" is missing; the print shows without it");
     }
-    if (_image) {
-        _applyMask(*_image);
-        _image->setEffect(Filters::kPhoto);
-        _imageHolder->insert(_image);
-    }
-    if (!mobile()) {
-        if (_image) _image->setEffectParam("greyscale", 1);
-        _greyTapes(true);
-    }
-
+    if (!mobile()) _greyTapes(true);
     refreshNotes();
+}
+
+void Photo::_showPicture(const std::shared_ptr<platform::ImageNode>& image) {
+    _pictureWanted = nullptr;
+    if (_destroyed) return;
+    if (_placeholder) _placeholder->removeSelf();
+    _placeholder = nullptr;
+    // A file that could not be read has said so; the print shows without it.
+    if (!image) return;
+    _image = image;
+    _applyMask(*_image);
+    _image->setEffect(Filters::kPhoto);
+    // Grey on a desktop until the pointer is over it, as the page has it now.
+    if (!mobile()) _image->setEffectParam("greyscale", _highlighted ? 0 : 1);
+    _imageHolder->insert(_image);
 }
 
 void Photo::refreshNotes() {
     if (_destroyed || !_record || !_notes) return;
-    _notes->removeAll();
     auto& app = Vantor::instance();
     const auto notes = app.PhotoAlbum ? app.PhotoAlbum->getNotes(*_record) : std::nullopt;
-    _notes->isVisible = notes.has_value();
-    if (!notes) return;
-    const auto safe = platform::Window::safeArea();
-    for (const auto& name : *notes) {
-        // A missing or unreadable notes image has said so; the others still show.
-        auto note = platform::ImageNode::create(name, safe.width, safe.height, platform::Directory::Documents);
-        if (note) _notes->insert(note);
+    if (!notes) {
+        _notesWanted = nullptr;
+        _notes->removeAll();
+        _notes->isVisible = false;
+        return;
     }
+    // The notes shown stay until the new ones are decoded, so they never flicker away.
+    const auto safe = platform::Window::safeArea();
+    auto wanted = std::make_shared<char>(0);
+    _notesWanted = wanted;
+    platform::ImageNode::createInBackground(
+        *notes, platform::Directory::Documents, safe.width, safe.height,
+        [this](std::vector<std::shared_ptr<platform::ImageNode>> images) {
+            _notesWanted = nullptr;
+            if (_destroyed || !_notes) return;
+            _notes->removeAll();
+            _notes->isVisible = true;
+            // A missing or unreadable notes image has said so; the others still show.
+            for (auto& note : images)
+                if (note) _notes->insert(note);
+        },
+        wanted);
 }
 
 void Photo::highlight() {
@@ -511,6 +572,9 @@ void Photo::toFront() {
 void Photo::destroy() {
     if (_destroyed) return;
     _destroyed = true;
+    // Pictures still being decoded for it are let go.
+    _pictureWanted = nullptr;
+    _notesWanted = nullptr;
     if (_scaleTween) platform::Tween::cancel(_scaleTween);
     _scaleTween = 0;
     for (auto& b : _buttons) b->destroy();

@@ -74,7 +74,10 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<PhotoButton>>& buttons() const { return _buttons; }
     [[nodiscard]] const std::shared_ptr<platform::Group>& canvas() const { return _canvas; }
     [[nodiscard]] const std::shared_ptr<platform::Group>& notesGroup() const { return _notes; }
+    // The picture, once decoded (a placeholder print stands in until then).
     [[nodiscard]] const std::shared_ptr<platform::ImageNode>& image() const { return _image; }
+    [[nodiscard]] bool pictureLoading() const { return _pictureWanted != nullptr; }
+    [[nodiscard]] const std::shared_ptr<platform::RectNode>& placeholder() const { return _placeholder; }
     // Points of the stroke being drawn, in canvas coordinates.
     [[nodiscard]] std::size_t strokePoints() const { return _stroke ? _stroke->points().size() : 0; }
 
@@ -94,11 +97,17 @@ private:
     [[nodiscard]] bool _hasNotes() const;
     void _applyMask(platform::Node& node) const;
     void _animateTo(float x, float y, float scale, std::function<void()> onComplete = {});
+    void _showPicture(const std::shared_ptr<platform::ImageNode>& image);
 
     std::shared_ptr<platform::Group> _group;
     std::shared_ptr<platform::ImageNode> _paper;
     std::shared_ptr<platform::Group> _imageHolder;
+    // Null until its picture is decoded; the placeholder stands in meanwhile.
     std::shared_ptr<platform::ImageNode> _image;
+    std::shared_ptr<platform::RectNode> _placeholder;
+    // Decodes the photo waits for: a new refresh or the photo's end lets them go unseen.
+    std::shared_ptr<char> _pictureWanted, _notesWanted;
+    std::string _pictureStamp;
     std::vector<std::shared_ptr<platform::ImageNode>> _tapes;
     std::shared_ptr<platform::Group> _buttonGroup;
     std::vector<std::unique_ptr<PhotoButton>> _buttons;

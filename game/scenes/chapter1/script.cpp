@@ -15,6 +15,7 @@ namespace lidomere {
 namespace {
 
 constexpr const char* kIntroSeen = "chapter1-introTextSeen";
+constexpr double kRemarkDelaySeconds = 0.5;
 
 class Chapter1Script : public vantor::Script {
 public:
@@ -23,7 +24,10 @@ public:
         if (auto& manager = vantor::Vantor::instance().SceneManager) manager->clearSceneHistory();
         if (!flagIsSet(kIntroSeen)) {
             setFlag(kIntroSeen);
-            speakAfterCard(*scene, 0.5, "|A swimming baths? Down here? What is this place?|");
+            // Under the chapter's title card when one is showing: the card covers the line, which
+            // runs on its timer.
+            scene->performAfterDelay(kRemarkDelaySeconds,
+                                     [] { speak("|A swimming baths? Down here? What is this place?|"); });
         }
     }
 

@@ -24,7 +24,8 @@ public:
         pool::showMadeWords(*scene);
         auto& inventory = vantor::Vantor::instance().Inventory;
         if (inventory && inventory->hasItemBeenCollected(pool::kKey)) scene->hideObjects("key");
-        enterChapter(*scene, "chapter5-introTextSeen", "A computer on the lifeguard's desk. That's new.");
+        enterChapter(*scene, "chapter5-introTextSeen", "A computer on the lifeguard's desk. That's new.",
+                     RemarkTiming::AfterCard);
     }
 };
 

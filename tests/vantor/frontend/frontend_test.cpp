@@ -42,6 +42,7 @@ std::string playText() {
 }
 
 std::string savedFrames() {
+    Vantor::instance().SaveManager->flush();  // saves are written at the end of a frame
     auto text = platform::Storage::read("game.save", platform::Directory::Documents);
     if (!text) return "(no save)";
     auto document = Json::parse(*text, nullptr, false);

@@ -243,6 +243,7 @@ TEST_F(PopupTest, AnErrorDuringPlayOpensTheErrorPopupAndTheGameGoesOn) {
 
 // The saved document without its frame count, which every save moves on.
 Json savedGame() {
+    vantor::Vantor::instance().SaveManager->flush();  // saves are written at the end of a frame
     auto document = Json::parse(platform::Storage::read("game.save", platform::Directory::Documents).value_or("{}"));
     document.erase("frames");
     return document;

@@ -115,7 +115,18 @@ void GameWorld::writeDocument(const std::string& path, const std::string& conten
     std::ofstream(documents + "/" + path, std::ios::binary) << contents;
 }
 
+namespace {
+
+// The save is written at the end of a frame, off the main thread: a reader flushes first.
+void flushSave(const std::string& path) {
+    auto& saves = vantor::Vantor::instance().SaveManager;
+    if (path == vantor::SaveManager::kSaveFile && saves) saves->flush();
+}
+
+}  // namespace
+
 std::string GameWorld::readDocument(const std::string& path) const {
+    flushSave(path);
     std::ifstream in(documents + "/" + path, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
@@ -123,6 +134,7 @@ std::string GameWorld::readDocument(const std::string& path) const {
 }
 
 bool GameWorld::documentExists(const std::string& path) const {
+    flushSave(path);
     return fs::is_regular_file(documents + "/" + path);
 }
 

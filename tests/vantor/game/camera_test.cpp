@@ -87,11 +87,9 @@ TEST_F(CameraTest, FramesThatDoNotWaitGetTheRecordOnceTheFileIsWholeAndQuittingF
         ~NoWaiting() { platform::Runtime::setHeadlessBackgroundWaits(true); }
     } noWaiting;
     key("space");
-    int framesToRecord = 0;
-    while (camera().countPhotos() == 0 && framesToRecord < 20000) {
-        frames(1);
-        ++framesToRecord;
-    }
+    EXPECT_EQ(camera().pendingPhotos(), 1);
+    frames(3);  // the game goes on meanwhile
+    platform::Background::finishAll();
     ASSERT_EQ(camera().countPhotos(), 1);
     EXPECT_EQ(camera().pendingPhotos(), 0);
     const PhotoRecord first = camera().getPhotos()[0];

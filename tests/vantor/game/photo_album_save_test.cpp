@@ -73,6 +73,7 @@ TEST_F(PhotoAlbumSaveTest, NotesSurviveARestartAndANewGameDeletesThem) {
     EXPECT_EQ(*album().getNotes(photo), std::vector<std::string>{note});
     // The album's first slot shows the print with its note over it.
     album().open();
+    frames(1);  // its picture and note are decoded off the main thread
     auto& slot = *album().getView()->slots()[0];
     ASSERT_EQ(slot.record(), photo);
     EXPECT_EQ(slot.notesGroup()->numChildren(), 1u);
@@ -114,12 +115,12 @@ TEST_F(PhotoAlbumSaveTest, APrintWithAMissingNoteShowsWithoutItAndKeepsTheOthers
     const int brokenBefore = consoleLinesWith(std::to_string(photo.time) + "-3.png");
     vantor::Photo print(platform::Stage::root(), 240, 160, 0, 0);
     print.refresh(std::optional<PhotoRecord>(photo));
+    frames(1);
     EXPECT_NE(print.image(), nullptr);
     EXPECT_EQ(print.notesGroup()->numChildren(), 1u) << "the readable note still shows";
     // One line for each note that cannot show (this fixture has no album art either).
     EXPECT_EQ(consoleLinesWith(std::to_string(photo.time) + "-2.png") - missingBefore, 1);
     EXPECT_EQ(consoleLinesWith(std::to_string(photo.time) + "-3.png") - brokenBefore, 1);
-    frames(1);
 
     // A photo file that is not a JPEG shows the paper without the picture.
     writeDocument(photo.filename, "PNG pretending");

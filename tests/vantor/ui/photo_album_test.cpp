@@ -14,6 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "platform/display/Capture.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
@@ -280,6 +281,40 @@ TEST_F(PhotoAlbumTest, APoppedOutPrintFollowsTheNotesTheAlbumClearsSavesAndDelet
     EXPECT_EQ(camera().countPhotos(), 0);
     EXPECT_EQ(notesShown(print), 0u);
     EXPECT_NE(print.image(), nullptr);
+}
+
+TEST_F(PhotoAlbumTest, PrintsShowAPlaceholderUntilTheirPictureIsDecodedAndATurnedPageDropsTheOld) {
+    havePhotos(5);
+    // As in a window: frames do not wait for the worker.
+    struct NoWaiting {
+        NoWaiting() { platform::Runtime::setHeadlessBackgroundWaits(false); }
+        ~NoWaiting() { platform::Runtime::setHeadlessBackgroundWaits(true); }
+    } noWaiting;
+    auto placeholderShown = [](const Photo& p) { return p.placeholder() && p.placeholder()->parent(); };
+    key("c");
+    // The frame that opened the album did not wait for a picture.
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(slot(n).pictureLoading());
+        EXPECT_EQ(slot(n).image(), nullptr);
+        EXPECT_TRUE(placeholderShown(slot(n)));
+        EXPECT_TRUE(slot(n).record());
+    }
+    // Turned before they came: page 2 holds the oldest photo alone, and nothing of page 1 lands.
+    view().nextPage();
+    frames(2);
+    platform::Background::finishAll();
+    ASSERT_FALSE(slot(1).pictureLoading());
+    ASSERT_NE(slot(1).image(), nullptr);
+    EXPECT_FALSE(placeholderShown(slot(1)));
+    EXPECT_EQ(shown(1), 1);
+    EXPECT_NE(slot(1).image()->texture()->source.find(slot(1).record()->filename), std::string::npos);
+    for (int n = 2; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(slot(n).record());
+        EXPECT_EQ(slot(n).image(), nullptr);
+        EXPECT_FALSE(placeholderShown(slot(n)));
+    }
 }
 
 TEST_F(PhotoAlbumTest, DesktopPhotosStayGreyAndBareUntilThePointerIsOverThem) {

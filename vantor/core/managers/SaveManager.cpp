@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
@@ -139,8 +145,61 @@ bool syncPart(Json& stored, const Json& live) {
 
 }  // namespace
 
+struct SaveManager::Writer {
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool busy = false;
+    // Touched only by the one write that runs (busy guards it).
+    std::map<std::string, std::string, std::less<>> texts;
+    bool lastWriteOk = true;
+
+    // Encodes and writes one job; what went wrong, or empty text. Nothing here may touch the
+    // main thread's state: it runs on the worker.
+    std::string write(const Job& job) {
+        std::string text = "{";
+        for (const auto& [key, value] : job.parts) {
+            if (text.size() > 1) text += ',';
+            text += Utils::jsonEncode(Json(key));
+            text += ':';
+            if (key == "frames") {  // different every time
+                text += value ? Utils::jsonEncode(*value) : "0";
+                continue;
+            }
+            if (value) texts[key] = Utils::jsonEncode(*value);
+            text += texts[key];
+        }
+        text += '}';
+        // A temporary file renamed over the old one: a crash mid-write leaves the old file
+        // whole. No fsync: in offscreen runs the next frame waits for this, and a rename over
+        // an existing file is already ordered after its data on ext4.
+        std::FILE* out = std::fopen(job.temp.c_str(), "wb");
+        if (!out) return "File error: cannot open \"" + job.temp + "\" for writing: " + std::strerror(errno);
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        const int writeError = errno;
+        if (std::fclose(out) != 0 || !written) {
+            std::remove(job.temp.c_str());
+            return "File error: cannot write \"" + job.temp + "\": " + std::strerror(written ? errno : writeError);
+        }
+        if (std::rename(job.temp.c_str(), job.file.c_str()) != 0) {
+            const std::string reason = std::strerror(errno);
+            std::remove(job.temp.c_str());
+            return "File error: cannot rename \"" + job.temp + "\" to \"" + job.file + "\": " + reason;
+        }
+        return {};
+    }
+
+    void waitIdle() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return !busy; });
+    }
+};
+
+SaveManager::SaveManager() : _writer(std::make_shared<Writer>()) {}
+
 SaveManager::~SaveManager() {
     EventBus::removeAll(this);
+    // The other managers may be gone already: destroy() has written what was asked for.
+    _writer->waitIdle();
 }
 
 void SaveManager::postInit() {
@@ -151,6 +210,8 @@ void SaveManager::postInit() {
 
 void SaveManager::destroy() {
     EventBus::removeAll(this);
+    // The last state reaches the file before the game goes.
+    flush();
 }
 
 bool SaveManager::_event(const Event& event) {
@@ -198,10 +259,17 @@ std::optional<Json> SaveManager::part(const Json& document, const std::string& k
     return value;
 }
 
-bool SaveManager::save() {
+void SaveManager::save() {
+    _requested = true;
+}
+
+void SaveManager::_storeExports() {
     auto& app = Vantor::instance();
-    auto store = [this](const char* key, const Json& live) {
-        if (syncPart(_document[key], live)) _encodedParts.erase(key);
+    auto store = [this](const char* key, Json live) {
+        if (!syncPart(_document[key], live)) return;
+        // The export is a fresh value already: it goes to the worker instead of a copy.
+        _stale.insert(key);
+        _fresh[key] = std::move(live);
     };
     if (app.Puzzles) store("puzzles", app.Puzzles->exportData());
     if (app.Inventory) store("inventory", app.Inventory->exportData());
@@ -211,44 +279,80 @@ bool SaveManager::save() {
     if (app.PhotoAlbum) store("photoAlbum", app.PhotoAlbum->exportData());
     if (app.Chapters) store("chapter", app.Chapters->exportData());
     if (app.Settings) store("settings", app.Settings->exportData());
-    return _writeFile(_encode());
 }
 
-std::string SaveManager::_encode() {
-    // The document as one JSON object, each part from the text it had at the last save unless it
-    // has changed since: most saves change one part, and encoding is the larger half of a save.
-    std::string text = "{";
-    for (auto it = _document.begin(); it != _document.end(); ++it) {
-        if (text.size() > 1) text += ',';
-        text += Utils::jsonEncode(Json(it.key()));
-        text += ':';
-        if (it.key() == "frames") {  // different every time
-            text += Utils::jsonEncode(*it);
-            continue;
-        }
-        auto cached = _encodedParts.find(it.key());
-        if (cached == _encodedParts.end())
-            cached = _encodedParts.emplace(it.key(), Utils::jsonEncode(*it)).first;
-        text += cached->second;
-    }
-    text += '}';
-    return text;
-}
-
-bool SaveManager::_writeFile(const std::string& text) {
+std::optional<SaveManager::Job> SaveManager::_job() {
     // Said once at start-up; a rename over a folder would fail, with a line, at every save.
-    if (platform::Storage::isDirectory(kSaveFile, platform::Directory::Documents)) return false;
-    // A temporary file renamed over the old one: a crash mid-write leaves the old file whole.
-    // No fsync: this runs on every flag set, on the main thread, and a flush costs milliseconds
-    // there; a rename over an existing file is already ordered after its data on ext4.
-    if (!platform::Storage::write(kTempFile, platform::Directory::Documents, text)) return false;
-    if (platform::Storage::rename(kTempFile, kSaveFile, platform::Directory::Documents)) return true;
-    (void)platform::Storage::remove(kTempFile, platform::Directory::Documents);
-    return false;
+    if (platform::Storage::isDirectory(kSaveFile, platform::Directory::Documents)) return std::nullopt;
+    auto temp = platform::Storage::pathFor(kTempFile, platform::Directory::Documents);
+    auto file = platform::Storage::pathFor(kSaveFile, platform::Directory::Documents);
+    if (!temp || !file) return std::nullopt;
+    Job job;
+    job.temp = std::move(*temp);
+    job.file = std::move(*file);
+    for (auto it = _document.begin(); it != _document.end(); ++it) {
+        std::optional<Json> value;
+        if (it.key() == "frames") {
+            value = *it;
+        } else if (_stale.count(it.key())) {
+            auto fresh = _fresh.find(it.key());
+            value = fresh != _fresh.end() ? std::move(fresh->second) : *it;
+        }
+        job.parts.emplace_back(it.key(), std::move(value));
+    }
+    _stale.clear();
+    _fresh.clear();
+    return job;
+}
+
+void SaveManager::endFrame() {
+    if (!_requested) return;
+    {
+        // One write at a time; the save asked for waits for the next frame.
+        std::lock_guard lock(_writer->mutex);
+        if (_writer->busy) return;
+    }
+    _requested = false;
+    _storeExports();
+    auto job = _job();
+    if (!job) return;
+    _writer->busy = true;  // the worker is idle: nobody else reads it now
+    auto error = std::make_shared<std::string>();
+    platform::Background::run(
+        [writer = _writer, job = std::move(*job), error] {
+            *error = writer->write(job);
+            std::lock_guard lock(writer->mutex);
+            writer->lastWriteOk = error->empty();
+            writer->busy = false;
+            writer->idle.notify_all();
+        },
+        [error] {
+            if (!error->empty()) platform::log(*error);
+        });
+}
+
+bool SaveManager::flush() {
+    _writer->waitIdle();
+    if (!_requested) return _writer->lastWriteOk;
+    _requested = false;
+    _storeExports();
+    auto job = _job();
+    if (!job) return false;
+    const std::string error = _writer->write(*job);
+    if (!error.empty()) platform::log(error);
+    _writer->lastWriteOk = error.empty();
+    return _writer->lastWriteOk;
+}
+
+const Json& SaveManager::get() {
+    if (_requested) _storeExports();
+    return _document;
 }
 
 void SaveManager::load(const std::optional<Json>& data) {
-    _encodedParts.clear();
+    // A save asked for before belongs to the game being replaced.
+    _requested = false;
+    _fresh.clear();
     if (data) {
         if (data->is_object()) {
             _document = *data;
@@ -272,12 +376,17 @@ void SaveManager::load(const std::optional<Json>& data) {
         }
     }
     if (!_document.contains("frames")) _document["frames"] = 0;
+    // Every part's text is made again at the next write.
+    for (auto it = _document.begin(); it != _document.end(); ++it) _stale.insert(it.key());
 
     auto& app = Vantor::instance();
     if (app.Puzzles) app.Puzzles->import(part(_document, "puzzles"));
     if (app.Inventory) app.Inventory->import(part(_document, "inventory"));
     if (app.Flags) app.Flags->import(part(_document, "flags"));
     if (app.SceneManager) app.SceneManager->import(part(_document, "scene"));
+    // A load during play changes scene here, which asks for a save: the running game's photos,
+    // notes, chapter and settings go into the document now, before their parts are imported.
+    if (_requested) _storeExports();
     if (app.Camera) app.Camera->import(part(_document, "camera"));
     if (app.PhotoAlbum) app.PhotoAlbum->import(part(_document, "photoAlbum"));
     if (app.Chapters) app.Chapters->import(part(_document, "chapter"));
@@ -294,10 +403,14 @@ void SaveManager::reset() {
     if (app.PhotoAlbum) app.PhotoAlbum->reset();
     _document["camera"] = Json::array();
     _document["photoAlbum"] = Json::object();
-    _encodedParts.erase("camera");
-    _encodedParts.erase("photoAlbum");
+    for (const char* key : {"camera", "photoAlbum"}) {
+        _stale.insert(key);
+        _fresh.erase(key);
+    }
     if (app.Chapters) app.Chapters->reset();
+    // Rare and wholesale: the new game is on disk before anything else happens.
     save();
+    flush();
 }
 
 void SaveManager::exportData(std::function<void(std::optional<std::string> id)> onComplete) {
@@ -309,7 +422,7 @@ void SaveManager::exportData(std::function<void(std::optional<std::string> id)> 
     };
     Json payload = {{"time", static_cast<long long>(std::time(nullptr))},
                     {"game", field(app.Game, "id")},
-                    {"data", _document},
+                    {"data", get()},
                     {"version", field(app.Build, "version")},
                     {"build", field(app.Build, "number")}};
     if (!app.Cloud) {
@@ -334,7 +447,9 @@ void SaveManager::import(const std::optional<std::string>& id, std::function<voi
             return;
         }
         load(*data);
+        // The popup says the save was imported: it is on disk when it does.
         save();
+        flush();
         if (onComplete) onComplete(true);
     });
 }

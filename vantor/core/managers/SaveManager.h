@@ -1,15 +1,22 @@
 #pragma once
 // The one save document, "game.save" in the documents directory. It is built from the exports
-// of the managers and written whole on every progress event, through a temporary file renamed
-// over the old one, so a crash never leaves half a file. At start-up it restores every manager.
+// of the managers and written whole after every progress event, through a temporary file
+// renamed over the old one, so a crash never leaves half a file. The saves a frame asks for are
+// written once, at the end of the frame, and the encoding and writing happen on the platform's
+// background worker; whoever reads the file in this process flushes first. At start-up it
+// restores every manager.
 // A save file that cannot be read is kept aside as "game.save.corrupt-<seconds>" before the new
 // game overwrites it.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +36,7 @@ public:
     static constexpr double kMostFrames = 9007199254740992.0;
 
     // An empty document.
-    SaveManager() = default;
+    SaveManager();
     ~SaveManager() override;
     SaveManager(const SaveManager&) = delete;
     SaveManager& operator=(const SaveManager&) = delete;
@@ -43,17 +50,26 @@ public:
     // The flag "gameStarted".
     [[nodiscard]] bool hasGameStarted() const;
 
-    // Stores every manager's export into the document and writes it. False when the file could
-    // not be written (the document stays, the next trigger tries again).
-    bool save();
+    // Asks for a save: at the end of the frame every manager's export is stored into the
+    // document and the document handed to the worker to be written. Many asks in one frame
+    // make one write.
+    void save();
+    // Called by the application object once its managers have had their frame: hands the save
+    // asked for, if any, to the worker (or leaves it for the next frame while one is written).
+    void endFrame();
+    // Writes a save asked for and not yet written now, on this thread, after any write still on
+    // the worker, so that the file holds the latest state when this returns. False when that
+    // write failed (the document stays, the next trigger tries again). Before reading
+    // "game.save" in this process, before quitting.
+    bool flush();
     // The document becomes `data`, or the decoded save file, or an empty one; then each manager
     // imports its part. Parts of the wrong type are passed as missing.
     void load(const std::optional<Json>& data = std::nullopt);
     // A new game: every manager but the settings starts over; "frames" goes on. Then save().
     void reset();
 
-    // The live document.
-    [[nodiscard]] const Json& get() const { return _document; }
+    // The live document (with a save asked for this frame already stored into it).
+    [[nodiscard]] const Json& get();
 
     // What a document's part reads as: missing when absent or of the wrong type; an empty array
     // where an object belongs reads as an empty object (the same for the objects inside the
@@ -68,11 +84,22 @@ public:
     // data) `onComplete(false)` and the game is untouched.
     void import(const std::optional<std::string>& id, std::function<void(bool)> onComplete);
 
+    struct Writer;
+
 private:
+    // One write: the document's parts in order, each with its value when its text must be
+    // made again (the others reuse the text of the last write).
+    struct Job {
+        std::vector<std::pair<std::string, std::optional<Json>>> parts;
+        std::string temp, file;  // absolute paths
+    };
+
     bool _event(const Event& event);
-    bool _writeFile(const std::string& text);
-    // The document as JSON text, reusing the text of the parts that have not changed.
-    [[nodiscard]] std::string _encode();
+    // Stores every manager's export into the document; parts that changed keep their new
+    // value for the next job.
+    void _storeExports();
+    // The job that writes the document as it is now; none when the file cannot be placed.
+    [[nodiscard]] std::optional<Job> _job();
     // Reads "game.save": the document, or none when missing or unreadable (the file is then
     // kept aside).
     [[nodiscard]] std::optional<Json> _readSaveFile();
@@ -84,9 +111,12 @@ private:
     [[nodiscard]] static std::string _keptCopyOf(const std::string& text);
 
     Json _document = Json::object();
-    // The JSON text of each part of the document but "frames" as of the last save. Every change
-    // to `_document` drops the text of the part it changes.
-    std::map<std::string, std::string, std::less<>> _encodedParts;
+    bool _requested = false;
+    // Parts whose text must be made again, with their new values where the exports gave them.
+    std::set<std::string, std::less<>> _stale;
+    std::map<std::string, Json, std::less<>> _fresh;
+    // Shared with the worker: the text of each part as last written, and whether a write runs.
+    std::shared_ptr<Writer> _writer;
 };
 
 }  // namespace vantor

@@ -1,5 +1,6 @@
 #include "vantor/core/managers/SceneManager.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/core/Random.h"
@@ -263,11 +264,19 @@ void SceneManager::goToScene(const std::string& name, bool instant, bool dontInc
 
 void SceneManager::_buildScene(const std::string& name, bool fadeIn,
                                std::shared_ptr<platform::ImageNode> capture, bool fadeInEndsChange) {
-    _currentScene = std::make_unique<Scene>(name, _sceneLayer);
+    _currentScene = std::make_unique<Scene>(name, _sceneLayer, _prefetcher.take(name));
     Scene* scene = _currentScene.get();
     scene->load();
     // onLoad may itself have moved on to another scene.
-    if (!fadeIn || _currentScene.get() != scene) return;
+    if (_currentScene.get() != scene) return;
+    // Where the player may go next (and back), read while they look around.
+    auto next = ScenePrefetcher::linksOf(scene->config());
+    if (!_sceneHistory.empty() &&
+        std::find(next.begin(), next.end(), _sceneHistory.back()) == next.end())
+        next.push_back(_sceneHistory.back());
+    std::erase(next, name);
+    _prefetcher.prefetch(next);
+    if (!fadeIn) return;
     scene->fadeIn(
         kCrossFadeTime,
         [this, scene, fadeInEndsChange] {
@@ -621,6 +630,7 @@ void SceneManager::destroy() {
     _pendingBuild = 0;
     _destroyScene(_previousScene);
     _destroyScene(_currentScene);
+    _prefetcher.clear();
     if (_flashTween) platform::Tween::cancel(_flashTween);
     _flashTween = 0;
     if (_cursor) _cursor->destroy();

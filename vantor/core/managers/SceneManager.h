@@ -21,6 +21,7 @@
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Manager.h"
 #include "vantor/core/Vantor.h"
+#include "vantor/core/managers/ScenePrefetcher.h"
 #include "vantor/game/content/Scene.h"
 
 namespace vantor {
@@ -165,6 +166,7 @@ private:
     platform::TimerId _pendingBuild = 0;
     std::optional<Json> _config;
     std::optional<std::string> _initialScene;
+    ScenePrefetcher _prefetcher;
     // Scenes destroyed during a callback of their own live on (inert) until the next update.
     std::vector<std::unique_ptr<Scene>> _retired;
     bool _destroyed = false;

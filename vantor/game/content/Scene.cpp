@@ -40,10 +40,13 @@ void reportUnhandled(const std::exception_ptr& error) {
 
 }  // namespace
 
-Scene::Scene(std::string name, std::shared_ptr<platform::Group> layer) : _name(std::move(name)) {
+Scene::Scene(std::string name, std::shared_ptr<platform::Group> layer, std::optional<Json> config)
+    : _name(std::move(name)) {
     const std::string file = folder() + "scene.json";
     // A missing or invalid file is an empty object: the scene has its background only.
-    if (platform::Storage::isFile(file, platform::Directory::Resource)) {
+    if (config && config->is_object()) {
+        _config = std::move(*config);
+    } else if (platform::Storage::isFile(file, platform::Directory::Resource)) {
         auto decoded = Utils::decodeJsonFile(file, platform::Directory::Resource);
         if (decoded && decoded->is_object())
             _config = std::move(*decoded);

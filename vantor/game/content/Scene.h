@@ -40,7 +40,9 @@ public:
 
     // Builds every element and inserts the scene's node on top of `layer` (the scene manager's
     // scene layer when not given). The script is created and its onLoad called by load().
-    explicit Scene(std::string name, std::shared_ptr<platform::Group> layer = nullptr);
+    // `config`, when given, is the scene file as already read (read ahead of the change).
+    explicit Scene(std::string name, std::shared_ptr<platform::Group> layer = nullptr,
+                   std::optional<Json> config = std::nullopt);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

@@ -4,10 +4,13 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/core/Background.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Chapters.h"
@@ -141,7 +144,10 @@ TEST_F(SaveManagerTest, EverySaveWritesTheLiveStateWholeAfterAnyChange) {
     startFullGame();
     auto check = [&](const std::string& step) {
         SCOPED_TRACE(step);
-        ASSERT_TRUE(saves().save());
+        // As in play: the frame's end hands the save to the worker, which encodes and writes.
+        saves().save();
+        saves().endFrame();
+        platform::Background::finishAll();
         const Json& document = saves().get();
         EXPECT_EQ(readDocument("game.save"), vantor::Utils::jsonEncode(document));
         EXPECT_EQ(document["flags"], app().Flags->exportData());
@@ -324,7 +330,7 @@ TEST_F(SaveManagerTest, AFolderNamedLikeTheSaveIsSaidOnce) {
     EXPECT_EQ(consoleLinesWith("game.save"), 1);
     EXPECT_EQ(consoleLinesWith("cannot be saved"), 1);
     for (int i = 0; i < 3; ++i) app().Flags->set("flag" + std::to_string(i), true);
-    EXPECT_FALSE(saves().save());
+    EXPECT_FALSE(saves().flush());
     EXPECT_EQ(consoleLinesWith("game.save"), 1) << "nothing more at each save";
     EXPECT_TRUE(app().Flags->hasFlagBeenSet("flag2"));
     EXPECT_TRUE(std::filesystem::is_directory(documents + "/game.save"));
@@ -335,10 +341,11 @@ TEST_F(SaveManagerTest, AFolderNamedLikeTheSaveIsSaidOnce) {
 TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextTriggerTriesAgain) {
     startFullGame();
     app().Flags->set("first", true);
+    ASSERT_TRUE(saves().flush());
     // A directory where the temporary file goes: the write cannot happen.
     std::filesystem::create_directory(documents + "/" + SaveManager::kTempFile);
     app().Flags->set("second", true);
-    EXPECT_FALSE(saves().save());
+    EXPECT_FALSE(saves().flush());
     EXPECT_EQ(savedDocument()["flags"], Json({{"first", true}}));
     EXPECT_EQ(saves().get()["flags"], Json({{"first", true}, {"second", true}}));
     std::filesystem::remove(documents + "/" + SaveManager::kTempFile);
@@ -350,16 +357,20 @@ TEST_F(SaveManagerTest, AKillDuringASaveLoopLeavesAValidFile) {
     startFullGame();
     for (int i = 0; i < 500; ++i)
         app().Flags->set("flag" + std::to_string(i), Json{{"value", i}, {"text", "abc"}});
-    saves().save();
+    ASSERT_TRUE(saves().flush());
+    const double framesBefore = savedDocument()["frames"].get<double>();
+    bool wroteAny = false;
     for (int delayMs : {5, 20, 40, 80, 150}) {
         SCOPED_TRACE(delayMs);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Only the save path runs here: no drawing, no audio.
+            // Only the save path runs here: no drawing, no audio, and no worker (a forked
+            // process has no other threads), so each save is written on the spot.
             for (;;) {
                 saves().update(1);
                 saves().save();
+                saves().flush();
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
@@ -370,8 +381,36 @@ TEST_F(SaveManagerTest, AKillDuringASaveLoopLeavesAValidFile) {
         const Json document = savedDocument();
         ASSERT_TRUE(document.is_object()) << "the file after the kill is not a whole document";
         EXPECT_EQ(document["flags"].size(), 500u);
-        EXPECT_TRUE(document["frames"].is_number());
+        ASSERT_TRUE(document["frames"].is_number());
+        if (document["frames"].get<double>() > framesBefore) wroteAny = true;
     }
+    EXPECT_TRUE(wroteAny) << "the killed processes wrote nothing, so the kills proved nothing";
+}
+
+TEST_F(SaveManagerTest, TheSavesOfAFrameAreWrittenOnceAtItsEndAndReadersSeeThemAtOnce) {
+    startFullGame();
+    app().Flags->set("before", true);
+    frames(2);
+    const std::string path = documents + "/game.save";
+    auto onDisk = [&] {  // the file as it is, without a flush
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return vantor::Utils::jsonDecode(text.str()).value_or(Json());
+    };
+    ASSERT_EQ(onDisk()["flags"], Json({{"before", true}}));
+    for (const char* flag : {"a", "b", "c"}) app().Flags->set(flag, true);
+    EXPECT_EQ(onDisk()["flags"], Json({{"before", true}})) << "nothing written before the frame ends";
+    // Readers in this process see the latest state without waiting for the frame.
+    EXPECT_EQ(saves().get()["flags"].size(), 4u);
+    frames(2);
+    EXPECT_EQ(onDisk()["flags"], Json({{"a", true}, {"b", true}, {"before", true}, {"c", true}}))
+        << "the frame's saves written together at its end";
+
+    // Quitting writes what the last frame asked for.
+    app().Flags->set("last", true);
+    stopFullGame();
+    EXPECT_TRUE(onDisk()["flags"].contains("last"));
 }
 
 }  // namespace
