@@ -69,6 +69,7 @@ class Camera;
 class PhotoAlbum;
 class Chapters;
 class Frontend;
+class Hints;
 class KeyboardPlay;
 class CaptionSpeech;
 
@@ -136,8 +137,8 @@ public:
     // game it needs through the same two steps as startGame, so the orders cannot drift.
     enum class Part {
         SaveManager, Puzzles, SceneManager, AudioManager, Captions, Inventory, Flags, Settings,
-        Camera, PhotoAlbum, Chapters, Frontend,
-        // The opt-in aids.
+        Camera, PhotoAlbum, Chapters, Frontend, Hints,
+        // The opt-in aids of play.
         KeyboardPlay, CaptionSpeech
     };
     [[nodiscard]] static std::set<Part> everyPart();
@@ -185,7 +186,9 @@ public:
     Member<vantor::PhotoAlbum> PhotoAlbum;
     Member<vantor::Chapters> Chapters;
     Member<vantor::Frontend> Frontend;
-    // Opt-in aids beyond the game's own managers, each idle while its setting is off.
+    // The hint ladder's texts and the hints seen (an aid beyond the game's own managers).
+    Member<vantor::Hints> Hints;
+    // Opt-in aids of play, each idle while its setting is off.
     Member<vantor::KeyboardPlay> KeyboardPlay;
     Member<vantor::CaptionSpeech> CaptionSpeech;
 

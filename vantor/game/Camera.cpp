@@ -8,6 +8,7 @@
 #include "platform/display/Capture.h"
 #include "platform/display/Shapes.h"
 #include "platform/storage/Storage.h"
+#include "vantor/game/Access.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -177,8 +178,13 @@ void Camera::_flashScreen() {
     if (_flashTween) platform::Tween::cancel(_flashTween);
     _flash->toFront();
     _flash->alpha = kIdleAlpha;
-    _flashTween = platform::Tween::to(_flash, {.alpha = 1.0f}, kFlashUpTime, 0, platform::Easing::Linear, [this] {
-        _flashTween = platform::Tween::to(_flash, {.alpha = kIdleAlpha}, kFlashDownTime, kFlashHoldTime,
+    // Reduced flashes: a dimmer peak and a shorter flash (the camera is busy for less, too).
+    const bool reduced = Access::reducedFlashes();
+    const float peak = reduced ? Access::kFlashStrength : 1.0f;
+    const double time = reduced ? Access::kFlashTime : 1.0;
+    _flashTween = platform::Tween::to(_flash, {.alpha = peak}, kFlashUpTime * time, 0, platform::Easing::Linear,
+                                      [this, time] {
+        _flashTween = platform::Tween::to(_flash, {.alpha = kIdleAlpha}, kFlashDownTime * time, kFlashHoldTime * time,
                                           platform::Easing::Linear, [this] {
                                               _flashTween = 0;
                                               _busy = false;
