@@ -185,7 +185,7 @@ std::vector<KeyboardPlay::Target> KeyboardPlay::targets() const {
 }
 
 std::optional<KeyboardPlay::Target> KeyboardPlay::focused() const {
-    if (!_focusTarget || _focusContext != _context()) return std::nullopt;
+    if (!_focusTarget || _focusContext != _context() || !enabled()) return std::nullopt;
     for (const auto& t : targets())
         if (t.object == _focusTarget->object && t.kind == _focusTarget->kind) return t;
     return std::nullopt;

@@ -54,7 +54,7 @@ public:
     [[nodiscard]] static bool enabled();
     // What focus can move over now, in reading order.
     [[nodiscard]] std::vector<Target> targets() const;
-    // The focused target, if it is still there.
+    // The focused target, if it is still there (none while the setting is off).
     [[nodiscard]] std::optional<Target> focused() const;
 
     // The moves themselves (public for tests; the keys and buttons call them).

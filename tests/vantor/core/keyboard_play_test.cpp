@@ -173,6 +173,32 @@ TEST_F(KeyboardPlayMenu, ControllerGoesBackThroughPopupsAndPagesAndStartToggles)
     )");
 }
 
+TEST_F(KeyboardPlayMenu, TheAccessScreenTurnsBothAidsOnAndOff) {
+    start();
+    play(R"(
+        widget options
+        widget access
+        expect setting access-keyboardPlay false
+        expect setting access-readAloud false
+        widget keyboardPlay-check
+        expect setting access-keyboardPlay true
+        widget readAloud-check
+        expect setting access-readAloud true
+        # Now the keys find their way round the screen they were turned on in.
+        key pagedown
+        expect focus reveal-check
+        key deleteback
+        expect screen options
+        key pagedown
+        expect focus defaultSettings
+        key enter
+        expect setting access-keyboardPlay false
+        expect setting access-readAloud false
+        key pagedown
+        expect focus none
+    )");
+}
+
 TEST_F(KeyboardPlayMenu, BackspaceInATextFieldDeletesAndStays) {
     start();
     play(R"(
