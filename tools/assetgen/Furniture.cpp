@@ -285,9 +285,7 @@ void paintLockers(const Pen& pen, const Params& p) {
             Colour col = colours[static_cast<size_t>(index) % colours.size()];
             bool isOpen = std::find(open.begin(), open.end(), index) != open.end();
             if (isOpen) {
-                draw::rect(pen.cr, d);
-                draw::fillPattern(pen.cr, draw::linear(0, d.top(), 0, d.bottom(),
-                                                    {{0, Colour::hex(0x0d1516)}, {1, Colour::hex(0x1f2c2c)}}));
+                draw::fillVertical(pen.cr, d, Colour::hex(0x0d1516), Colour::hex(0x1f2c2c));
                 // Shelf and hook inside.
                 draw::rect(pen.cr, {d.cx, d.top() + d.h * 0.22, d.w * 0.92, 1.2});
                 draw::fill(pen.cr, col.shade(-0.55));
@@ -459,9 +457,7 @@ void paintVending(const Pen& pen, const Params& p) {
     Box glass = Box::fromEdges(b.left() + b.w * 0.07, b.top() + b.h * 0.16, b.left() + b.w * 0.66, b.top() + b.h * 0.78);
     draw::rect(pen.cr, glass.grown(1));
     draw::fill(pen.cr, body.shade(-0.6));
-    draw::rect(pen.cr, glass);
-    draw::fillPattern(pen.cr, draw::linear(0, glass.top(), 0, glass.bottom(),
-                                        {{0, lit ? Colour::hex(0x3a4a46) : Colour::hex(0x141c1c)}, {1, Colour::hex(0x0d1414)}}));
+    draw::fillVertical(pen.cr, glass, lit ? Colour::hex(0x3a4a46) : Colour::hex(0x141c1c), Colour::hex(0x0d1414));
     cairo_save(pen.cr);
     draw::rect(pen.cr, glass);
     cairo_clip(pen.cr);
@@ -567,9 +563,7 @@ void paintKeypad(const Pen& pen, const Params& p) {
         if (only < 0) {
             draw::contactShadow(pen.cr, {b.cx + 1, b.cy + 2}, b.w * 0.62, b.h * 0.56, 0.35);
             draw::bevel(pen.cr, b, housing, std::max(1.0, b.w * 0.04), b.w * 0.06);
-            draw::roundedRect(pen.cr, disp, 1);
-            draw::fillPattern(pen.cr, draw::linear(0, disp.top(), 0, disp.bottom(),
-                                                {{0, Colour::hex(0x071a10)}, {1, Colour::hex(0x0f2a1a)}}));
+            draw::fillVertical(pen.cr, disp, Colour::hex(0x071a10), Colour::hex(0x0f2a1a), 1);
             if (!displayText.empty()) {
                 TextStyle st{Face::MonoBold, disp.h * 0.62, disp.h * 0.08};
                 double ch = capHeight(pen.cr, st);
@@ -907,8 +901,7 @@ void paintLight(const Pen& pen, const Params& p) {
     double intensity = p.num("intensity", 0.55);
     bool fixture = p.flag("fixture", true);
     if (fixture) {
-        draw::roundedRect(pen.cr, b, b.h * 0.3);
-        draw::fillPattern(pen.cr, draw::linear(0, b.top(), 0, b.bottom(), {{0, housing.shade(0.1)}, {1, housing.shade(-0.3)}}));
+        draw::fillVertical(pen.cr, b, housing.shade(0.1), housing.shade(-0.3), b.h * 0.3);
     }
     Box tube = fixture ? b.inset(b.w * 0.04, b.h * 0.22) : b;
     draw::roundedRect(pen.cr, tube, tube.h / 2);
@@ -940,8 +933,7 @@ void paintWindow(const Pen& pen, const Params& p) {
     uint32_t seed = pen.seed(p);
     draw::rect(pen.cr, b.grown(1.5));
     draw::fill(pen.cr, frame.shade(-0.2));
-    draw::rect(pen.cr, b);
-    draw::fillPattern(pen.cr, draw::linear(0, b.top(), 0, b.bottom(), {{0, skyTop}, {1, skyBottom}}));
+    draw::fillVertical(pen.cr, b, skyTop, skyBottom);
     if (stars) {
         Rng rng(seed + 23);
         int n = static_cast<int>(b.w * b.h / 60);
