@@ -125,8 +125,9 @@ void Camera::takePhoto() {
     // The interface gets out of the picture; a scene may light what only a flash shows.
     EventBus::dispatch(Event("camera", "prePhoto"));
     if (_destroyed) return;
-    if (Scene* scene = scenes->getCurrentScene()) scene->invalidate();
-    scenes->invalidate();
+    // The capture draws the scene and the layer's snapshots from their nodes as they are now
+    // (redrawSnapshots), leaving their textures alone: a frame still being drawn reads them,
+    // and redrawing into them would wait for it.
 
     const long long time = _freeTime(static_cast<long long>(std::time(nullptr)));
     const std::string filename = PhotoRecord::filenameFor(time);
@@ -213,6 +214,13 @@ void Camera::_showPolaroid(const std::shared_ptr<platform::Node>& picture, float
     picture->y = 0;
     picture->xScale = picture->yScale = 1 / captureScale;
     picture->setEffect(Filters::kPhoto);
+    // Drawn from the next frame on: the GPU is still drawing the capture now, and a frame that
+    // showed it would wait for that (the flash is only starting to rise).
+    picture->isVisible = false;
+    std::weak_ptr<platform::Node> shown = picture;
+    platform::Timer::after(0, [shown] {
+        if (auto node = shown.lock()) node->isVisible = true;
+    });
     _polaroid->insert(picture);
     app.SceneManager->getVisual()->insert(_polaroid);
 
