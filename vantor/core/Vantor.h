@@ -70,6 +70,8 @@ class PhotoAlbum;
 class Chapters;
 class Frontend;
 class Hints;
+class KeyboardPlay;
+class CaptionSpeech;
 
 // Process-wide configuration decided before the application object exists.
 struct StartupConfig {
@@ -135,7 +137,9 @@ public:
     // game it needs through the same two steps as startGame, so the orders cannot drift.
     enum class Part {
         SaveManager, Puzzles, SceneManager, AudioManager, Captions, Inventory, Flags, Settings,
-        Camera, PhotoAlbum, Chapters, Frontend, Hints
+        Camera, PhotoAlbum, Chapters, Frontend, Hints,
+        // The opt-in aids of play.
+        KeyboardPlay, CaptionSpeech
     };
     [[nodiscard]] static std::set<Part> everyPart();
     // Creates the named managers in the fixed creation order.
@@ -184,6 +188,9 @@ public:
     Member<vantor::Frontend> Frontend;
     // The hint ladder's texts and the hints seen (an aid beyond the game's own managers).
     Member<vantor::Hints> Hints;
+    // Opt-in aids of play, each idle while its setting is off.
+    Member<vantor::KeyboardPlay> KeyboardPlay;
+    Member<vantor::CaptionSpeech> CaptionSpeech;
 
     Vantor();
     ~Vantor();
