@@ -82,6 +82,10 @@ TEST_F(CloseUpLayoutTest, EveryControlOfACloseUpLiesInTheFreeArea) {
         "chapter3/corridor/changingRoom/leftPuzzle",
         "chapter3/corridor/changingRoom/rightPuzzle",
         "chapter3/seatingArea/computer",
+        "chapter6/corridor/keypad",
+        "chapter6/corridor/storage/computer",
+        "chapter6/leftBird",
+        "chapter6/rightBird",
     };
     for (const auto& name : closeUps) {
         SCOPED_TRACE(name);

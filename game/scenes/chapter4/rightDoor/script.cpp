@@ -10,6 +10,7 @@
 #include "game/scripts/DeferredClose.h"
 #include "game/scripts/ScriptHelpers.h"
 #include "vantor/core/Vantor.h"
+#include "vantor/game/Captions.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/game/content/ScriptRegistry.h"
@@ -40,9 +41,12 @@ public:
             // Not when the double cube is being dropped into the doorway by this very tap.
             _mark.close(*scene, [] { goToScene("chapter4/seatingArea"); });
         } else if (hotspotId == "doubleCubeWaitingToBeCut") {
-            // Once placed it cannot be taken back: the beams must come on to free the way.
-            speak("|I should probably just leave this here. The fact I can place it there usually means it's "
-                  "important. Right where the beams cross, too.|");
+            // Once placed it cannot be taken back: the beams must come on to free the way, which
+            // the line after the remark points at.
+            if (auto& captions = vantor::Vantor::instance().Captions)
+                captions->speak("|I should probably just leave this here. The fact I can place it there usually "
+                                "means it's important.|",
+                                [] { speak("|Right where the beams cross, too.|"); });
         }
     }
 
