@@ -17,7 +17,6 @@
 
 #include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
-#include "platform/display/Snapshot.h"
 #include "platform/core/Window.h"
 #include "platform/render/Affine.h"
 #include "platform/render/RenderTarget.h"
@@ -44,7 +43,8 @@ std::optional<Region> regionFor(const Bounds& bounds, float pixelsPerUnit) {
 }
 
 // Draws the node, placed as on screen, into a new target covering `region`.
-std::unique_ptr<detail::RenderTarget> renderRegion(Node& node, const Region& region, Colour clear) {
+std::unique_ptr<detail::RenderTarget> renderRegion(Node& node, const Region& region, Colour clear,
+                                                   bool freshSnapshots = false) {
     auto target = std::make_unique<detail::RenderTarget>();
     if (!target->ensureSize(region.pixelWidth, region.pixelHeight)) return nullptr;
     float sx = static_cast<float>(region.pixelWidth) / region.bounds.width();
@@ -54,7 +54,7 @@ std::unique_ptr<detail::RenderTarget> renderRegion(Node& node, const Region& reg
                     detail::parentTransform(node);
     float alpha = 1;
     for (const Group* p = node.parent(); p; p = p->parent()) alpha *= p->alpha;
-    if (!detail::renderNodeInto(*target, node, toPixels, alpha, clear)) return nullptr;
+    if (!detail::renderNodeInto(*target, node, toPixels, alpha, clear, freshSnapshots)) return nullptr;
     return target;
 }
 
@@ -229,16 +229,6 @@ bool writeImageFile(const std::string& absolute, const unsigned char* rgba, int 
     return false;
 }
 
-// Captures show what the nodes render now, not what a snapshot drew some frames ago.
-void invalidateSnapshots(Node& node) {
-    if (auto* snapshot = dynamic_cast<SnapshotNode*>(&node)) {
-        snapshot->invalidate();
-        invalidateSnapshots(*snapshot->group());
-    } else if (auto* group = dynamic_cast<Group*>(&node)) {
-        for (const auto& child : group->children()) invalidateSnapshots(*child);
-    }
-}
-
 // The part of the node's box that lies on screen, in content coordinates.
 Bounds onScreen(const Node& node) {
     Bounds b = node.contentBounds();
@@ -304,8 +294,7 @@ bool Capture::save(const std::shared_ptr<Node>& node, const std::string& path, D
         log("Capture error: the node shows nothing on screen to save to " + path);
         return false;
     }
-    if (options.redrawSnapshots) invalidateSnapshots(*node);
-    auto target = renderRegion(*node, *region, backgroundFor(options));
+    auto target = renderRegion(*node, *region, backgroundFor(options), options.redrawSnapshots);
     std::vector<unsigned char> pixels;
     if (!target || !detail::readPixels(*target, pixels)) {
         log("Capture error: cannot render the node for " + path);
@@ -332,8 +321,8 @@ std::shared_ptr<ImageNode> Capture::saveInBackground(const std::shared_ptr<Node>
     if (!absolute) return failLater({});  // storage has said why
     auto region = regionFor(onScreen(*node), Window::contentScale() * options.scale);
     if (!region) return failLater("Capture error: the node shows nothing on screen to save to " + path);
-    if (options.redrawSnapshots) invalidateSnapshots(*node);
-    std::shared_ptr<detail::RenderTarget> target = renderRegion(*node, *region, backgroundFor(options));
+    std::shared_ptr<detail::RenderTarget> target =
+        renderRegion(*node, *region, backgroundFor(options), options.redrawSnapshots);
     if (!target) return failLater("Capture error: cannot render the node for " + path);
     // The pixels are taken out frames later, once the GPU has drawn them; where that cannot be
     // done they are read now, waiting for the drawing.

@@ -23,8 +23,9 @@ public:
         float scale = 1;                 // times the display's pixel resolution
         bool transparentBackground = false;
         int jpegQuality = 90;
-        // Redraw every snapshot group inside the node first (snapshots already redraw when
-        // what they show changes; this also covers pixels rewritten in place).
+        // Draw every snapshot group inside the node from its nodes now (snapshots already redraw
+        // when what they show changes; this also covers pixels rewritten in place). The
+        // snapshots' own pictures are left as they are.
         bool redrawSnapshots = false;
     };
     // Saves what the node shows on screen (its content bounds) to a file. False on failure,

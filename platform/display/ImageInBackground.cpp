@@ -1,10 +1,6 @@
 // Image nodes whose files are decoded on the background worker.
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstring>
-#include <filesystem>
+#include <cstdint>
 
 #include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
@@ -14,42 +10,6 @@
 namespace platform {
 
 namespace {
-
-// Decodes an image file into premultiplied pixels waiting for their upload. Off the main thread:
-// it logs nothing and leaves the console line in `error`.
-std::shared_ptr<Texture> decodeQuietly(const std::string& absolute, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(absolute, ec)) {
-        error = "File error: image not found: " + absolute;
-        return nullptr;
-    }
-    SDL_Surface* loaded = IMG_Load(absolute.c_str());
-    if (!loaded) {
-        error = "File error: cannot read image " + absolute + ": " + IMG_GetError();
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
-        error = "File error: cannot convert image " + absolute + ": " + SDL_GetError();
-        if (rgba) SDL_FreeSurface(rgba);
-        return nullptr;
-    }
-    auto texture = std::make_shared<Texture>();
-    texture->width = rgba->w;
-    texture->height = rgba->h;
-    texture->source = absolute;
-    texture->pending.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int row = 0; row < rgba->h; ++row)
-        std::memcpy(texture->pending.data() + static_cast<std::size_t>(row) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    detail::premultiply(texture->pending.data(), static_cast<std::size_t>(texture->width) * texture->height);
-    return texture;
-}
 
 struct Decoded {
     std::vector<std::shared_ptr<Texture>> textures;
@@ -75,8 +35,8 @@ void ImageNode::createInBackground(std::vector<std::string> paths, Directory dir
             for (std::size_t i = 0; i < files.size(); ++i) {
                 if (wanted.expired()) return;  // nobody waits for these any more
                 std::string error;
-                decoded->textures.push_back(resolved[i] ? decodeQuietly(files[i], error) : nullptr);
-                if (!error.empty()) decoded->errors.push_back(std::move(error));
+                decoded->textures.push_back(resolved[i] ? detail::decodeTextureFile(files[i], 1, error) : nullptr);
+                if (!error.empty()) decoded->errors.push_back("File error: " + error);
             }
         },
         [decoded, wanted, width, height, count = files.size(), onReady = std::move(onReady)]() mutable {

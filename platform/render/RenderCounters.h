@@ -10,6 +10,7 @@ struct RenderCounters {
     int imageDecodes = 0;  // image files decoded on the main thread
     int nodesDrawn = 0;
     int snapshotsRedrawn = 0;
+    int opaqueDrawCalls = 0;  // draws of opaque pictures made without blending
     // False for a frame that showed the last one again, nothing having changed.
     bool drawn = false;
 };

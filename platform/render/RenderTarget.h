@@ -33,4 +33,7 @@ private:
     std::shared_ptr<Texture> _texture;
 };
 
+// Deletes the framebuffers kept for reuse (renderer shutdown).
+void dropSpareRenderTargets();
+
 }  // namespace platform::detail

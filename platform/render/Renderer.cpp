@@ -79,6 +79,9 @@ struct RendererState {
     std::vector<std::uint32_t> indices;
     int batchMode = -1;  // the open batch's program mode, -1 when empty
     GLuint batchTexture = 0;
+    // The open batch covers what is under it: drawn without blending, which gives the same
+    // pixels (source alpha 1 keeps nothing of the destination) for less fill work.
+    bool batchOpaque = false;
     std::vector<Target> targets;
     RenderTarget screen;
     std::vector<std::unique_ptr<RenderTarget>> temps;
@@ -92,6 +95,8 @@ struct RendererState {
     // Offscreen: whether work was queued since the last fence, and that fence.
     bool pendingFrames = false;
     void* lastFence = nullptr;
+    // A capture drawing every snapshot inside afresh, apart from the snapshots' own textures.
+    bool freshSnapshots = false;
 };
 
 RendererState& R() {
@@ -194,12 +199,20 @@ ShaderProgram* blurProgram(bool shaped, int masks, bool spread = false) {
 void flush() {
     auto& r = R();
     if (r.batchMode >= 0 && !r.indices.empty()) {
-        if (auto* program = mainProgram(r.batchMode, activeMasks())) submit(*program, r.batchTexture);
+        if (auto* program = mainProgram(r.batchMode, activeMasks())) {
+            if (r.batchOpaque) {
+                glCheck(glDisable(GL_BLEND));
+                renderCounters().opaqueDrawCalls++;
+            }
+            submit(*program, r.batchTexture);
+            if (r.batchOpaque) glCheck(glEnable(GL_BLEND));
+        }
     }
     r.vertices.clear();
     r.indices.clear();
     r.batchMode = -1;
     r.batchTexture = 0;
+    r.batchOpaque = false;
 }
 
 void appendQuad(const Vertex (&q)[4]) {
@@ -213,12 +226,15 @@ enum Mode : int { kFlat = 0, kTextured = 1, kShape = 2, kShapeTextured = 3 };
 
 // Painter's order is kept: a draw joins the open batch when it needs the same program and, for
 // textured modes, the same texture.
-void useBatch(int mode, GLuint texture) {
+void useBatch(int mode, GLuint texture, bool opaque = false) {
     auto& r = R();
     bool textured = mode == kTextured || mode == kShapeTextured;
-    if (r.batchMode >= 0 && (r.batchMode != mode || (textured && r.batchTexture != texture))) flush();
+    if (r.batchMode >= 0 &&
+        (r.batchMode != mode || (textured && r.batchTexture != texture) || r.batchOpaque != opaque))
+        flush();
     r.batchMode = mode;
     if (textured) r.batchTexture = texture;
+    r.batchOpaque = opaque;
 }
 
 void bindTarget(const Target& t) {
@@ -331,7 +347,8 @@ void emitSegment(const Affine& m, Point p0, Point p1, float width, Colour colour
     emitShape(m * frame, length / 2 + width / 2, width / 2, width / 2, 0, fill, Colour{0, 0, 0, 0});
 }
 
-void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Colour tint, GLuint texture) {
+void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Colour tint, GLuint texture,
+                      bool opaque = false) {
     const float xs[4] = {-hw, hw, hw, -hw}, ys[4] = {-hh, -hh, hh, hh};
     const float us[4] = {uv.u0, uv.u1, uv.u1, uv.u0}, vs[4] = {uv.v0, uv.v0, uv.v1, uv.v1};
     Vertex q[4];
@@ -343,7 +360,7 @@ void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Col
         v.mode = kTextured;
         q[i] = v;
     }
-    useBatch(kTextured, texture);
+    useBatch(kTextured, texture, opaque);
     appendQuad(q);
 }
 
@@ -529,7 +546,9 @@ void drawTextured(Node& node, Affine m, float alpha, Texture& texture, const UvR
             m.ty += std::round(corner.y) - corner.y;
         }
     }
-    emitTexturedQuad(m, hw, hh, uv, tint, texture.id);
+    // A picture without a see-through pixel, drawn whole at full opacity and unmasked.
+    const bool opaque = texture.opaque && tint.a >= 1.0f && activeMasks() == 0;
+    emitTexturedQuad(m, hw, hh, uv, tint, texture.id, opaque);
 }
 
 std::shared_ptr<Texture> fillImageOf(Node& node) {
@@ -745,6 +764,28 @@ void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
         node.markDrawn();
         return;
     }
+    if (R().freshSnapshots) {
+        // A capture of what the nodes show now: drawn into a target of its own, so the
+        // snapshot's texture, which a frame still being drawn may be reading, is not written
+        // (that write would wait for the frame). Freed once its draw is queued; GL keeps it
+        // until drawn.
+        RenderTarget fresh;
+        flush();
+        const bool ready = fresh.ensureSize(pw, ph);
+        bindTarget(R().targets.back());
+        if (!ready) return;
+        state->rendering = true;
+        beginTarget(fresh.framebuffer(), pw, ph, node.clearColour);
+        drawNode(*node.group(),
+                 Affine::scale(static_cast<float>(pw) / node.w, static_cast<float>(ph) / node.h) *
+                     Affine::translate(node.w / 2, node.h / 2),
+                 1);
+        endTarget();
+        state->rendering = false;
+        drawTextured(node, m, alpha, *fresh.texture(), UvRect{}, node.w / 2, node.h / 2, false);
+        flush();
+        return;
+    }
     if (!state->target) state->target = std::make_unique<RenderTarget>();
     RenderTarget& target = *state->target;
     bool stale = !target.isValid() || target.width() != pw || target.height() != ph;
@@ -904,6 +945,7 @@ void rendererShutdown() {
     r.targets.clear();
     r.temps.clear();
     r.screen.releaseTexture();
+    dropSpareRenderTargets();
     r.screenDrawn = false;
     r.pendingFrames = false;
     if (r.lastFence) glDeleteSync(static_cast<GLsync>(r.lastFence));
@@ -1024,14 +1066,17 @@ void presentFrame() {
     SDL_GL_SwapWindow(window);
 }
 
-bool renderNodeInto(RenderTarget& target, Node& node, const Affine& toPixels, float alpha, Colour clear) {
+bool renderNodeInto(RenderTarget& target, Node& node, const Affine& toPixels, float alpha, Colour clear,
+                    bool freshSnapshots) {
     if (!R().ready || !target.isValid()) return false;
     glSetActivity("capturing a node");
     beginSignaturePass();
     R().pendingFrames = true;
+    R().freshSnapshots = freshSnapshots;
     beginTarget(target.framebuffer(), target.width(), target.height(), clear);
     drawNode(node, toPixels, alpha);
     endTarget();
+    R().freshSnapshots = false;
     glSetActivity("rendering");
     return true;
 }

@@ -30,8 +30,10 @@ void setRenderCaching(bool on);
 [[nodiscard]] RenderTarget* screenTarget();
 
 // Draws `node` into `target`, cleared to `clear` (straight alpha) first; `toPixels` maps the
-// space of the node's parent to target pixels and `alpha` is the parent's opacity.
-bool renderNodeInto(RenderTarget& target, Node& node, const Affine& toPixels, float alpha, Colour clear);
+// space of the node's parent to target pixels and `alpha` is the parent's opacity. With
+// `freshSnapshots`, every snapshot inside is drawn from its nodes now, into a target of its own.
+bool renderNodeInto(RenderTarget& target, Node& node, const Affine& toPixels, float alpha, Colour clear,
+                    bool freshSnapshots = false);
 // Reads a target's pixels as RGBA rows, top row first, premultiplied.
 bool readPixels(RenderTarget& target, std::vector<unsigned char>& out);
 

@@ -156,7 +156,14 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
             static_cast<std::size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    premultiply(texture->pending.data(), static_cast<std::size_t>(texture->width) * texture->height);
+    const std::size_t pixels = static_cast<std::size_t>(texture->width) * texture->height;
+    texture->opaque = true;
+    for (std::size_t i = 3; i < pixels * 4; i += 4)
+        if (texture->pending[i] != 255) {
+            texture->opaque = false;
+            break;
+        }
+    premultiply(texture->pending.data(), pixels);
     return texture;
 }
 

@@ -21,6 +21,7 @@ struct Texture {
     unsigned id = 0;                    // GL name, 0 until uploaded
     int width = 0, height = 0;          // pixels
     float density = 1;                  // pixels per natural (1x) unit: 2 for an "@2x" file
+    bool opaque = false;                // every pixel of a file's picture fully opaque
     std::string source;                 // file it came from, for messages
     std::vector<std::uint8_t> pending;  // premultiplied RGBA rows, top row first
     unsigned generation = 0;            // the GL context it lives in

@@ -42,11 +42,14 @@ TEST_F(ShowersTest, ALampSoundsOnWhenPressedAndOffTwoSecondsAfterTheRelease) {
     seconds(0.4);
     EXPECT_TRUE(played("chapter2-showerOff"));
 
-    // The next press finds no lamp burning, so nothing is switched off with a sound.
+    // The next press switches the lamp lit before in this visit off again, with its click,
+    // although its time has already put it out.
     forgetShowerSounds();
     press("shower3");
     EXPECT_TRUE(played("chapter2-showerOn"));
-    EXPECT_FALSE(played("chapter2-showerOff"));
+    EXPECT_TRUE(played("chapter2-showerOff"));
+    EXPECT_FALSE(scene().getObject("2")->isVisible().value_or(true));
+    EXPECT_TRUE(scene().getObject("3")->isVisible().value_or(false));
     release("shower3");
 
     // Within the two seconds another shower puts the first out, with its sound, at once.

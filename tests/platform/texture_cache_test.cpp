@@ -11,6 +11,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/display/Capture.h"
 #include "platform/display/Image.h"
+#include "platform/display/Shapes.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "tests/platform/ImageFixtures.h"
 
@@ -157,6 +159,50 @@ TEST_F(TextureCacheTest, ReadingAheadKeepsTheBudgetAndNeverDropsAPictureInUse) {
     EXPECT_EQ(again->texture(), shown->texture()) << "the picture on screen stayed";
     EXPECT_EQ(decodesOnTheMainThread([] { EXPECT_NE(ImageNode::create("d.png"), nullptr); }), 0)
         << "the most recent wish is kept";
+}
+
+// A picture without a see-through pixel is drawn without blending: the same pixels for less
+// work, whether it lies straight, turned, scaled, under a translucent shape or in a snapshot.
+TEST_F(TextureCacheTest, OpaquePicturesDrawnWithoutBlendingLookTheSame) {
+    testsupport::writePng(resource("opaque.png"), 40, 30,
+                          [](int x, int y) { return testsupport::Rgba{x * 6, y * 8, 120, 255}; });
+    testsupport::writePng(resource("holes.png"), 40, 30,
+                          [](int x, int y) { return testsupport::Rgba{200, 90, x * 6, (x + y) % 3 ? 255 : 60}; });
+    root()->insert(RectNode::create(640, 360));
+    root()->children().back()->fill = Paint::solid({0.2f, 0.5f, 0.3f, 1});
+    root()->children().back()->x = 320;
+    root()->children().back()->y = 180;
+    std::vector<std::shared_ptr<ImageNode>> pictures;
+    for (int i = 0; i < 4; ++i) {
+        auto picture = ImageNode::create(i == 2 ? "holes.png" : "opaque.png", 40.0f + 13.0f * i, 30.0f + 7.0f * i);
+        ASSERT_NE(picture, nullptr);
+        picture->x = 60.0f + 110.0f * i;
+        picture->y = 90.0f + 20.0f * i;
+        picture->rotation = 17.0f * i;
+        root()->insert(picture);
+        pictures.push_back(picture);
+    }
+    pictures[3]->alpha = 0.6f;  // see-through by its opacity: blended
+    auto veil = RectNode::create(200, 60);
+    veil->fill = Paint::solid({1, 1, 1, 0.4f});
+    veil->x = 200;
+    veil->y = 110;
+    root()->insert(veil);
+
+    EXPECT_TRUE(pictures[0]->texture()->opaque);
+    EXPECT_FALSE(pictures[2]->texture()->opaque);
+    Stage::setCaching(false);
+    Stage::render();
+    EXPECT_GT(detail::lastFrameCounters().opaqueDrawCalls, 0);
+    std::vector<std::uint8_t> unblended, blended;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Capture::screenPixels(unblended, w, h));
+    pictures[0]->texture()->opaque = false;  // the same texture drawn the general way
+    Stage::render();
+    EXPECT_EQ(detail::lastFrameCounters().opaqueDrawCalls, 0);
+    ASSERT_TRUE(Capture::screenPixels(blended, w, h));
+    Stage::setCaching(true);
+    EXPECT_TRUE(unblended == blended);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/storage/Storage.h"
@@ -15,7 +17,16 @@ namespace testsupport {
 
 namespace {
 std::string g_root;
+
+struct MadeDirs {
+    std::mutex mutex;
+    std::vector<fs::path> paths;
+};
+MadeDirs& madeDirs() {
+    static MadeDirs dirs;
+    return dirs;
 }
+}  // namespace
 
 std::string makeTempDir(const std::string& tag) {
     static std::atomic<int> counter{0};
@@ -24,7 +35,23 @@ std::string makeTempDir(const std::string& tag) {
                   std::to_string(counter++));
     fs::remove_all(p);
     fs::create_directories(p);
+    {
+        std::lock_guard lock(madeDirs().mutex);
+        madeDirs().paths.push_back(p);
+    }
     return p.string();
+}
+
+void removeTempDirs() {
+    std::lock_guard lock(madeDirs().mutex);
+    const std::string mine = "lidomere-test-" + std::to_string(::getpid()) + "-";
+    for (const auto& path : madeDirs().paths) {
+        // A forked child that got here must not take its parent's folders.
+        if (path.filename().string().rfind(mine, 0) != 0) continue;
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    madeDirs().paths.clear();
 }
 
 void configureStorage() {

@@ -16,5 +16,7 @@ void shutdownRuntime();
 void runFrames(int n);
 // A fresh empty folder for one test.
 std::string makeTempDir(const std::string& tag);
+// Removes every folder makeTempDir made in this process (run once the tests are over).
+void removeTempDirs();
 
 }  // namespace testsupport

@@ -17,5 +17,7 @@ int main(int argc, char** argv) {
     testsupport::configureStorage();
     int result = RUN_ALL_TESTS();
     testsupport::shutdownRuntime();
+    // Unless asked to keep them for a look after a failure.
+    if (!std::getenv("LIDOMERE_KEEP_TEST_DIRS")) testsupport::removeTempDirs();
     return result;
 }

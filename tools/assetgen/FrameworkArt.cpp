@@ -175,6 +175,18 @@ void glyphHints(cairo_t* cr, bool over) {
     glyphStroke(cr, over, 3.4);
 }
 
+// The hotspot reveal: a dashed frame round a dot, "what can be touched here".
+void glyphReveal(cairo_t* cr, bool over) {
+    const double dashes[] = {5, 3.5};
+    cairo_save(cr);
+    cairo_set_dash(cr, dashes, 2, 0);
+    draw::roundedRect(cr, {32, 32, 26, 26}, 4);
+    glyphStroke(cr, over, 3);
+    cairo_restore(cr);
+    cairo_arc(cr, 32, 32, 4.5, 0, 2 * M_PI);
+    glyphFill(cr, over);
+}
+
 void glyphBack(cairo_t* cr, bool over) {
     // A straight arrow pointing left: "the way you came". A curled arrow reads as "undo".
     cairo_move_to(cr, 44, 32);
@@ -602,6 +614,7 @@ void FrameworkArt::schedule(JobPool& pool, OutputTree& out, const std::string& s
     const std::vector<std::pair<std::string, Glyph>> glyphs = {
         {"menu", glyphMenu},
         {"hints", glyphHints},
+        {"reveal", glyphReveal},
         {"back", glyphBack},
         {"inventory-closed", [](cairo_t* cr, bool o) { glyphBag(cr, o, false); }},
         {"inventory-open", [](cairo_t* cr, bool o) { glyphBag(cr, o, true); }},

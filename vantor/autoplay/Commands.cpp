@@ -17,12 +17,16 @@
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
+#include "vantor/game/Hints.h"
+#include "vantor/game/Settings.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Puzzles.h"
+#include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Utils.h"
 #include "vantor/ui/HUD.h"
+#include "vantor/ui/HotspotReveal.h"
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/PhotoAlbumView.h"
 
@@ -435,6 +439,60 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
          [](R& r) { return readChoice(r, 1, "valid", {"valid"}, "valid"); },
          [](A& a, const C& c) { return a._expectSaveValid(c); }},
 
+        {"expect setting", "expect setting NAME JSON", "a setting's JSON value (null: neither set nor a default)",
+         readFlag,
+         [](A& a, const C& c) {
+             auto& app = Vantor::instance();
+             const std::string name = splitWord(c.rest).first;
+             const Json value = app.Settings ? app.Settings->get(name).value_or(Json()) : Json();
+             if (value == c.value) return true;
+             return a._fail(c, "setting " + quote(name) + " " + c.value.dump(), value.dump());
+         }},
+        {"expect reveal", "expect reveal N", "counts the hotspots the reveal outlines now (0 while it shows nothing)",
+         [](R& r) { return readExpectCount(r, "a number of outlined hotspots", "a whole number of hotspots"); },
+         [](A& a, const C& c) {
+             auto& app = Vantor::instance();
+             HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+             HotspotReveal* reveal = hud ? hud->getReveal() : nullptr;
+             const bool showing = reveal && reveal->isShowing();
+             const std::size_t shown = showing ? reveal->outlined().size() : 0;
+             if (shown == static_cast<std::size_t>(c.number)) return true;
+             std::string ids;
+             if (showing)
+                 for (Hotspot* h : reveal->outlined()) ids += (ids.empty() ? " (" : ", ") + h->getID().value_or("?");
+             return a._fail(c, formatNumber(c.number) + " hotspots outlined",
+                            std::to_string(shown) + (ids.empty() ? "" : ids + ")"));
+         }},
+        {"expect hint", "expect hint PUZZLE|none [SEEN]",
+         "the puzzle the hint ladder would choose now, and how many of its hints were seen",
+         [](R& r) {
+             if (r.w().empty() || r.w().size() > 2)
+                 return r.fail("a puzzle name or none, and the hints seen", r.wordsFrom(0));
+             r.command.number = -1;
+             return r.w().size() == 1 || r.whole(1, 0, kNoLimit, "a whole number of hints seen", r.command.number);
+         },
+         [](A& a, const C& c) {
+             auto& app = Vantor::instance();
+             if (!app.Hints) return a._fail(c, "hints", "none in this build");
+             const auto chosen = app.Hints->current();
+             const std::string got =
+                 chosen ? "hint for " + quote(*chosen) + ", " + std::to_string(app.Hints->shown(*chosen)) + " seen"
+                        : std::string("no hint");
+             const std::string& wanted = c.words[0];
+             if (wanted == "none") return chosen ? a._fail(c, "no hint", got) : true;
+             if (!chosen || *chosen != wanted) return a._fail(c, "hint for " + quote(wanted), got);
+             if (c.number >= 0 && app.Hints->shown(*chosen) != static_cast<int>(c.number))
+                 return a._fail(c, "hint for " + quote(wanted) + ", " + formatNumber(c.number) + " seen", got);
+             return true;
+         }},
+        {"expect log", "expect log N", "counts the lines of the caption log",
+         [](R& r) { return readExpectCount(r, "a number of logged lines", "a whole number of lines"); },
+         [](A& a, const C& c) {
+             auto& app = Vantor::instance();
+             const std::size_t lines = app.Captions ? app.Captions->log().size() : 0;
+             if (lines == static_cast<std::size_t>(c.number)) return true;
+             return a._fail(c, formatNumber(c.number) + " lines in the caption log", std::to_string(lines));
+         }},
         {"until", "until SECONDS CHECK",
          "plays frame after frame until the check (anything after expect) holds, failing once SECONDS of game "
          "time (at most 600) have gone by without it: for what takes a varying time, such as text typed at a "

@@ -29,6 +29,7 @@
 #include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
+#include "vantor/game/Hints.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
@@ -305,7 +306,8 @@ void Vantor::startGame() {
 std::set<Vantor::Part> Vantor::everyPart() {
     return {Part::SaveManager, Part::Puzzles,    Part::SceneManager, Part::AudioManager,
             Part::Captions,    Part::Inventory,  Part::Flags,        Part::Settings,
-            Part::Camera,      Part::PhotoAlbum, Part::Chapters,     Part::Frontend};
+            Part::Camera,      Part::PhotoAlbum, Part::Chapters,     Part::Frontend,
+            Part::Hints};
 }
 
 void Vantor::createManagers(const std::set<Part>& parts) {
@@ -324,6 +326,7 @@ void Vantor::createManagers(const std::set<Part>& parts) {
     if (wanted(Part::PhotoAlbum)) PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     if (wanted(Part::Chapters)) Chapters = std::make_unique<vantor::Chapters>();
     if (wanted(Part::Frontend)) Frontend = std::make_unique<vantor::Frontend>();
+    if (wanted(Part::Hints)) Hints = std::make_unique<vantor::Hints>();
 }
 
 void Vantor::postInitManagers(bool openFirstScene) {
@@ -341,6 +344,7 @@ void Vantor::postInitManagers(bool openFirstScene) {
     postInitOf(PhotoAlbum);
     postInitOf(Chapters);
     postInitOf(Frontend);
+    postInitOf(Hints);
 }
 
 std::optional<Json> Vantor::_setting(const std::string& name) const {

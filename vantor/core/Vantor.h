@@ -40,6 +40,7 @@ class Camera;
 class PhotoAlbum;
 class Chapters;
 class Frontend;
+class Hints;
 
 // Process-wide configuration decided before the application object exists.
 struct StartupConfig {
@@ -105,7 +106,7 @@ public:
     // game it needs through the same two steps as startGame, so the orders cannot drift.
     enum class Part {
         SaveManager, Puzzles, SceneManager, AudioManager, Captions, Inventory, Flags, Settings,
-        Camera, PhotoAlbum, Chapters, Frontend
+        Camera, PhotoAlbum, Chapters, Frontend, Hints
     };
     [[nodiscard]] static std::set<Part> everyPart();
     // Creates the named managers in the fixed creation order.
@@ -150,6 +151,8 @@ public:
     std::unique_ptr<vantor::PhotoAlbum> PhotoAlbum;
     std::unique_ptr<vantor::Chapters> Chapters;
     std::unique_ptr<vantor::Frontend> Frontend;
+    // The hint ladder's texts and the hints seen (an aid beyond the game's own managers).
+    std::unique_ptr<vantor::Hints> Hints;
 
     Vantor();
     ~Vantor();

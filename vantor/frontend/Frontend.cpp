@@ -68,6 +68,14 @@ void Frontend::postInit() {
         } else if (fonts != data->end()) {
             platform::log("File error: \"" + std::string(kDataFile) + "\": \"fonts\" is not an object");
         }
+        // Further screens the options screen leads to, one button each.
+        if (auto links = data->find("optionsLinks"); links != data->end() && links->is_array()) {
+            for (const auto& link : *links)
+                if (link.is_object() && link.value("screen", Json()).is_string() && link.value("text", Json()).is_string())
+                    _optionsLinks.push_back(link);
+        } else if (links != data->end()) {
+            platform::log("File error: \"" + std::string(kDataFile) + "\": \"optionsLinks\" is not a list");
+        }
     } else if (data) {
         platform::log("File error: \"" + std::string(kDataFile) + "\" is not a JSON object");
     }

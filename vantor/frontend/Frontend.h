@@ -69,6 +69,9 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::Group>& insertionGroup() const { return _insertion; }
     // The font file of a role, or none (the platform's default font).
     [[nodiscard]] std::optional<std::string> getFont(const std::string& role) const;
+    // frontend.json's "optionsLinks": each {screen, text} a button of the options screen that
+    // shows that screen; entries without both texts are left out.
+    [[nodiscard]] const Json& optionsLinks() const { return _optionsLinks; }
     // The file a text node is made with: `font` when it is there among the resources, else the
     // default font.
     [[nodiscard]] static std::string fontFile(const std::string& font);
@@ -114,6 +117,7 @@ private:
     std::vector<std::unique_ptr<Popup>> _retired;
     std::optional<std::string> _currentScreenName, _currentPopupName;
     std::map<std::string, std::string> _fonts;
+    Json _optionsLinks = Json::array();
     std::unique_ptr<Cursor> _cursor;
     std::vector<platform::TimerId> _pendingPopups;
     // The scene blurred by the last opening (compared by address only).

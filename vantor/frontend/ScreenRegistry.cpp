@@ -3,12 +3,15 @@
 #include <functional>
 #include <map>
 
+#include "vantor/frontend/popups/CaptionLog.h"
 #include "vantor/frontend/popups/ConfirmQuit.h"
 #include "vantor/frontend/popups/ConfirmReset.h"
 #include "vantor/frontend/popups/ErrorPopup.h"
+#include "vantor/frontend/popups/HintPopup.h"
 #include "vantor/frontend/popups/ImportSave.h"
 #include "vantor/frontend/popups/MessagePopup.h"
 #include "vantor/frontend/popups/SaveExported.h"
+#include "vantor/frontend/screens/AccessOptions.h"
 #include "vantor/frontend/screens/Credits.h"
 #include "vantor/frontend/screens/MainMenu.h"
 #include "vantor/frontend/screens/Options.h"
@@ -25,6 +28,7 @@ const std::map<std::string, ScreenMaker>& screens() {
         {"mainMenu", [] { return std::make_unique<MainMenu>(); }},
         {"credits", [] { return std::make_unique<Credits>(); }},
         {"options", [] { return std::make_unique<Options>(); }},
+        {AccessOptions::kName, [] { return std::make_unique<AccessOptions>(); }},
     };
     return table;
 }
@@ -37,8 +41,10 @@ PopupMaker popup() {
 const std::map<std::string, PopupMaker>& popups() {
     static const std::map<std::string, PopupMaker> table = {
         {"confirmQuit", popup<ConfirmQuit>()},
+        {CaptionLog::kName, popup<CaptionLog>()},
         {"confirmReset", popup<ConfirmReset>()},
         {"error", popup<ErrorPopup>()},
+        {HintPopup::kName, popup<HintPopup>()},
         {"errorReportSent", popup<ErrorReportSent>()},
         {"errorReportNotSent", popup<ErrorReportNotSent>()},
         {"importSave", popup<ImportSave>()},

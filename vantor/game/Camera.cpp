@@ -8,6 +8,7 @@
 #include "platform/display/Capture.h"
 #include "platform/display/Shapes.h"
 #include "platform/storage/Storage.h"
+#include "vantor/game/Access.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -120,8 +121,9 @@ void Camera::takePhoto() {
     // The interface gets out of the picture; a scene may light what only a flash shows.
     EventBus::dispatch(Event("camera", "prePhoto"));
     if (_destroyed) return;
-    if (Scene* scene = scenes->getCurrentScene()) scene->invalidate();
-    scenes->invalidate();
+    // The capture draws the scene and the layer's snapshots from their nodes as they are now
+    // (redrawSnapshots), leaving their textures alone: a frame still being drawn reads them,
+    // and redrawing into them would wait for it.
 
     const long long time = _freeTime(static_cast<long long>(std::time(nullptr)));
     const std::string filename = PhotoRecord::filenameFor(time);
@@ -173,8 +175,13 @@ void Camera::_flashScreen() {
     if (_flashTween) platform::Tween::cancel(_flashTween);
     _flash->toFront();
     _flash->alpha = kIdleAlpha;
-    _flashTween = platform::Tween::to(_flash, {.alpha = 1.0f}, kFlashUpTime, 0, platform::Easing::Linear, [this] {
-        _flashTween = platform::Tween::to(_flash, {.alpha = kIdleAlpha}, kFlashDownTime, kFlashHoldTime,
+    // Reduced flashes: a dimmer peak and a shorter flash (the camera is busy for less, too).
+    const bool reduced = Access::reducedFlashes();
+    const float peak = reduced ? Access::kFlashStrength : 1.0f;
+    const double time = reduced ? Access::kFlashTime : 1.0;
+    _flashTween = platform::Tween::to(_flash, {.alpha = peak}, kFlashUpTime * time, 0, platform::Easing::Linear,
+                                      [this, time] {
+        _flashTween = platform::Tween::to(_flash, {.alpha = kIdleAlpha}, kFlashDownTime * time, kFlashHoldTime * time,
                                           platform::Easing::Linear, [this] {
                                               _flashTween = 0;
                                               _busy = false;
@@ -203,6 +210,13 @@ void Camera::_showPolaroid(const std::shared_ptr<platform::Node>& picture, float
     picture->y = 0;
     picture->xScale = picture->yScale = 1 / captureScale;
     picture->setEffect(Filters::kPhoto);
+    // Drawn from the next frame on: the GPU is still drawing the capture now, and a frame that
+    // showed it would wait for that (the flash is only starting to rise).
+    picture->isVisible = false;
+    std::weak_ptr<platform::Node> shown = picture;
+    platform::Timer::after(0, [shown] {
+        if (auto node = shown.lock()) node->isVisible = true;
+    });
     _polaroid->insert(picture);
     app.SceneManager->getVisual()->insert(_polaroid);
 

@@ -65,6 +65,10 @@ void Captions::speak(const std::optional<std::string>& text, std::function<void(
         _current.reset();
         instant = true;
     }
+    if (line.find_first_not_of(" \t\r\n") != std::string::npos) {
+        _log.push_back(line);
+        if (_log.size() > kLogSize) _log.pop_front();
+    }
     auto finished = std::make_shared<Caption*>(nullptr);
     _current = std::make_unique<Caption>(
         _group, std::move(line),

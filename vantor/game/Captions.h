@@ -3,6 +3,7 @@
 // replaces the one on screen at once (and skips its fade-in); the same line again is ignored.
 // A line calls its on-complete function only when it has faded out on its own.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,8 @@ class Captions : public Manager {
 public:
     static constexpr const char* kPickupPrefix = "|I picked up |";
     static constexpr const char* kPickupArticle = "|I picked up a |";
+    // How many spoken lines the caption log keeps.
+    static constexpr std::size_t kLogSize = 50;
 
     // Creates the captions' group (centred on the screen, over the scene manager's layer);
     // listens for "input", "scene" and "inventory".
@@ -39,6 +42,9 @@ public:
     [[nodiscard]] std::optional<std::string> currentText() const;
     [[nodiscard]] Caption* current() const { return _current.get(); }
     [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
+    // The last lines shown in this run, oldest first (marks removed, empty lines left out); a
+    // line repeated while it is still on screen counts once.
+    [[nodiscard]] const std::deque<std::string>& log() const { return _log; }
 
     // Every "|" removed.
     [[nodiscard]] static std::string stripMarks(const std::string& text);
@@ -52,6 +58,7 @@ private:
 
     std::shared_ptr<platform::Group> _group;
     std::unique_ptr<Caption> _current;
+    std::deque<std::string> _log;
     bool _destroyed = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Window.h"
+#include "vantor/game/Access.h"
 #include "vantor/lib/Utils.h"
 
 namespace vantor {
@@ -17,15 +18,16 @@ Caption::Caption(const std::shared_ptr<platform::Group>& parent, std::string tex
     platform::TextNode::Params params;
     params.text = _text;
     params.font = kFont;
-    params.fontSize = kFontSize;
+    // The player's caption size and backing (the game's own 18 and 0.75 unless chosen).
+    params.fontSize = kFontSize * Access::captionScale();
     params.width = 0.95f * visibleWidth;
     params.align = platform::TextAlign::Center;
     _textNode = platform::TextNode::create(params);
     // A missing font still gives the strip and the timing, so scripts waiting on the line go on.
-    const float textHeight = _textNode ? _textNode->height() : kFontSize;
+    const float textHeight = _textNode ? _textNode->height() : params.fontSize;
 
     _backing = platform::RectNode::create(visibleWidth, 1.5f * textHeight);
-    _backing->setFillColour({0, 0, 0, 0.75f});
+    _backing->setFillColour({0, 0, 0, Access::captionBackground()});
     _group->insert(_backing);
     if (_textNode) _group->insert(_textNode);
 

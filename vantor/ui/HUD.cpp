@@ -3,6 +3,7 @@
 #include "platform/core/Window.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Access.h"
 #include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Inventory.h"
@@ -33,17 +34,23 @@ const ButtonSpec kButtons[] = {
     {"photoAlbum-open", "photoAlbum", HudButton::Place::bottom_right, {14, 70}},
     {"previousPage", "previousPage", HudButton::Place::centre_left, {20, 10}},
     {"nextPage", "nextPage", HudButton::Place::centre_right, {20, 10}},
+    // The hotspot reveal's button, in the top right corner the hints button never uses;
+    // there only while that aid is on.
+    {HUD::kRevealButton, HUD::kRevealButton, HudButton::Place::top_right, {10, 10}},
 };
 
 }  // namespace
 
 HUD::HUD(const std::shared_ptr<platform::Group>& parent) {
+    // The reveal's outlines lie over the scene and under the buttons.
+    _reveal = std::make_unique<HotspotReveal>(parent);
     _group = platform::Group::create();
     _group->name = "hud";
     if (parent) parent->insert(_group);
     for (const auto& layout : kButtons)
         _buttons.emplace_back(layout.key, std::make_unique<HudButton>(layout.id, layout.key, layout.place, _group,
-                                                                    kButtonScale, layout.offset));
+                                                                    kButtonScale, layout.offset,
+                                                                    std::string(layout.key) == kRevealButton));
     EventBus::addListener("input", this, [this](Event& e) { return _input(e); });
 }
 
@@ -94,6 +101,9 @@ void HUD::update(int) {
     _setVisible("previousPage", turning);
 
     _setVisible("hints", false);
+    // Like the menu button, it steps aside for a caption, which lies over it.
+    _setVisible(kRevealButton, Access::reveal() && !_isTalking());
+    if (_reveal) _reveal->update();
 
     // Polled from the keyboard rather than heard as an event, so it works while the title card
     // or the menu layer blocks in-game input.
@@ -108,8 +118,12 @@ bool HUD::positionInBounds(float x, float y) const {
     const float cx = x + platform::Window::contentCentreX();
     const float cy = y + platform::Window::contentCentreY();
     const bool anyButton = _forceHidden && !_hidden;
-    for (const auto& [key, button] : _buttons)
+    const bool reveal = Access::reveal();
+    for (const auto& [key, button] : _buttons) {
+        // With the aid off the reveal button is not part of the HUD at all.
+        if (key == kRevealButton && !reveal) continue;
         if ((anyButton || button->isVisible()) && button->isPositionInBounds(cx, cy)) return true;
+    }
     return false;
 }
 
@@ -146,6 +160,7 @@ bool HUD::_input(const Event& event) {
     }
     for (const auto& id : sends) {
         if (_destroyed) break;
+        if (id == kRevealButton && _reveal) _reveal->reveal();
         EventBus::dispatch(Event("hud", "buttonPressed", {{"button", id}}));
     }
     return false;
@@ -170,6 +185,7 @@ void HUD::destroy() {
     _destroyed = true;
     EventBus::removeAll(this);
     for (auto& [key, button] : _buttons) button->destroy();
+    if (_reveal) _reveal->destroy();
     if (_group) _group->removeSelf();
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/display/Node.h"
 #include "vantor/core/EventBus.h"
+#include "vantor/ui/HotspotReveal.h"
 #include "vantor/ui/HudButton.h"
 
 namespace vantor {
@@ -21,6 +22,8 @@ public:
     static constexpr float kButtonScale = 0.6f;
     static constexpr float kHiddenAlpha = 0.01f;
     static constexpr const char* kToggleKey = "h";
+    // Key and id of the hotspot reveal's button.
+    static constexpr const char* kRevealButton = "reveal";
 
     // Builds the ten buttons in a new group inside `parent` (centred coordinates) and listens
     // for "input".
@@ -48,6 +51,7 @@ public:
         return _buttons;
     }
     [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
+    [[nodiscard]] HotspotReveal* getReveal() const { return _reveal.get(); }
 
 private:
     bool _input(const Event& event);
@@ -63,6 +67,7 @@ private:
     [[nodiscard]] static bool _overAlbum(float x, float y);
     [[nodiscard]] static bool _hKeyJustPressed();
 
+    std::unique_ptr<HotspotReveal> _reveal;
     std::shared_ptr<platform::Group> _group;
     // In the order of the table of buttons; looked up by key.
     std::vector<std::pair<std::string, std::unique_ptr<HudButton>>> _buttons;

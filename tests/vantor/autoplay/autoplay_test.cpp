@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
                 "screen, popup, photos, "
-                "notes, album, prints or save after expect, got \"colour\""},
+                "notes, album, prints, save, setting, reveal, hint or log after expect, got \"colour\""},
         BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\" (usage: expect photos N)"},
         BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\" (usage: expect photos N)"},
         BadLine{"expect photos", "1: expected a number of photos after expect photos, got the end of the line (usage: expect photos N)"},
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\" (usage: until SECONDS CHECK)"},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen, popup, photos, notes, album, prints or save after "
-                               "expect, got the end of the line (usage: until SECONDS CHECK)"},
+                               "chapter, card, frontend, screen, popup, photos, notes, album, prints, save, setting, "
+                               "reveal, hint or log after expect, got the end of the line (usage: until SECONDS CHECK)"},
         BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\" (usage: expect card shown|hidden)"},
         BadLine{"random 0 1", "1: expected a whole number of actions from 1 to 100000, got \"0\" (usage: random ACTIONS SEED)"},
         BadLine{"random 10", "1: expected a number of actions and a seed after random, got the end of the line (usage: random ACTIONS SEED)"},
@@ -119,7 +119,8 @@ TEST(Autoplay, EveryCommandOfTheTableHasAUsageLineAndAMistakeNamesIt) {
         {"expect screen", "expect screen a b"}, {"expect popup", "expect popup"},
         {"expect photos", "expect photos some"}, {"expect notes", "expect notes 0 1"},
         {"expect album", "expect album page"}, {"expect prints", "expect prints -2"},
-        {"expect save", "expect save now"}, {"until", "until soon scene a"}, {"random", "random 1"},
+        {"expect save", "expect save now"}, {"expect setting", "expect setting access-reveal"},
+        {"expect reveal", "expect reveal few"}, {"expect hint", "expect hint a b c"}, {"expect log", "expect log -1"}, {"until", "until soon scene a"}, {"random", "random 1"},
         {"screenshot", "screenshot"}, {"dump", "dump"}, {"include", "include"}};
     const std::string help = Autoplay::help();
     for (const auto& entry : Autoplay::table()) {
@@ -582,7 +583,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{
             "HudKey", "expect hud map visible",
             "3: expected a HUD button (menu, hints, back, inventory-closed, inventory-open, camera, "
-            "photoAlbum-closed, photoAlbum-open, previousPage, nextPage), got \"map\""},
+            "photoAlbum-closed, photoAlbum-open, previousPage, nextPage, reveal), got \"map\""},
         FailingScript{"HudButton", "goto sample/hall\nexpect hud back hidden",
                       "4: expected HUD button \"back\" hidden, got visible"},
         FailingScript{"UnknownPuzzle", "expect puzzle sampleLoker solved",

@@ -10,6 +10,7 @@
 #include "vantor/game/Chapters.h"
 #include "vantor/game/GameWorld.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/Settings.h"
 #include "vantor/ui/Caption.h"
 
 using vantor::Captions;
@@ -157,3 +158,48 @@ TEST_F(CaptionsTest, PickingUpSpeaksThePickUpLineUnlessSilent) {
 }
 
 }  // namespace
+
+TEST_F(CaptionsTest, TheLogKeepsTheLastFiftyLinesOldestFirst) {
+    const std::size_t before = captions().log().size();
+    captions().speak("|First| line");
+    captions().speak("|First| line");  // still on screen: not spoken again
+    captions().speak("   ");            // nothing to read
+    EXPECT_EQ(captions().log().size(), before + 1);
+    EXPECT_EQ(captions().log().back(), "First line");
+    for (int i = 1; i <= 60; ++i) captions().speak("Line " + std::to_string(i));
+    ASSERT_EQ(captions().log().size(), Captions::kLogSize);
+    EXPECT_EQ(captions().log().front(), "Line 11");
+    EXPECT_EQ(captions().log().back(), "Line 60");
+    // A line spoken again once another came in between is logged again.
+    captions().speak("Line 59");
+    EXPECT_EQ(captions().log().back(), "Line 59");
+    EXPECT_EQ(captions().log().front(), "Line 12");
+}
+
+TEST_F(CaptionsTest, CaptionSizeAndBackingFollowTheirSettings) {
+    auto& settings = *vantor::Vantor::instance().Settings;
+    struct Case {
+        vantor::Json size, backing;
+        float fontSize, alpha;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, 18, 0.75f},       // the game's own
+        {"large", 0.3, 24, 0.3f},
+        {"larger", 1, 30, 1},
+        {"huge", "dark", 18, 0.75f},         // not a size, not a number
+        {"normal", -2, 18, 0.75f},           // out of range
+        {"normal", 7, 18, 1},
+    };
+    for (const auto& c : cases) {
+        settings.set("access-captionSize", c.size.is_null() ? std::nullopt : std::optional<vantor::Json>(c.size));
+        settings.set("access-captionBackground",
+                     c.backing.is_null() ? std::nullopt : std::optional<vantor::Json>(c.backing));
+        captions().stopTalking();
+        captions().speak("A line " + c.size.dump() + c.backing.dump());
+        auto* caption = captions().current();
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(caption->textNode(), nullptr);
+        EXPECT_NEAR(caption->textNode()->params().fontSize, c.fontSize, 0.01) << c.size << " " << c.backing;
+        EXPECT_NEAR(caption->backing()->fill.colour.a, c.alpha, 0.001) << c.size << " " << c.backing;
+    }
+}

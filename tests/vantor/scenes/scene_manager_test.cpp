@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
 #include "vantor/core/managers/SceneManager.h"
+#include "vantor/game/Access.h"
+#include "vantor/game/Settings.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/input/Mouse.h"
@@ -209,6 +212,30 @@ TEST_F(SceneManagerTest, HotspotActionsRunOnPressHoldAndRelease) {
     EXPECT_FLOAT_EQ(manager().flash()->fill.colour.r, 0);
     EXPECT_FLOAT_EQ(manager().flash()->fill.colour.a, 1);
     EXPECT_EQ(current(), kA);
+}
+
+TEST_F(SceneManagerTest, ReducedFlashesDimAScreenFlashAndShortenIt) {
+    auto& app = vantor::Vantor::instance();
+    if (!app.Settings) app.Settings = std::make_unique<vantor::Settings>();
+    // Half a second at full strength, then half a second's fade; reduced, under half of both.
+    struct Case {
+        bool reduced;
+        float alpha;
+        int framesShown;
+    };
+    for (const Case& c : {Case{false, 0.75f, 60}, Case{true, 0.75f * vantor::Access::kFlashStrength, 24}}) {
+        SCOPED_TRACE(c.reduced);
+        app.Settings->set(vantor::Access::kReducedFlashes, c.reduced);
+        manager().flashScreen("white");
+        ASSERT_NE(manager().flash(), nullptr);
+        EXPECT_NEAR(manager().flash()->fill.colour.a, c.alpha, 0.001);
+        int shown = 0;
+        while (manager().flash()->alpha > vantor::Scene::kFadedAlpha + 0.0001f && shown < 200) {
+            frames(1);
+            ++shown;
+        }
+        EXPECT_NEAR(shown, c.framesShown, 2);
+    }
 }
 
 TEST_F(SceneManagerTest, APressedHotspotKeepsThePointerWhenDraggedOff) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/core/Runtime.h"
@@ -12,8 +14,10 @@
 #include "platform/display/Image.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
+#include "vantor/game/Access.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/Settings.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/InventoryView.h"
 #include "vantor/ui/UiWorld.h"
@@ -105,6 +109,32 @@ TEST_F(CameraViewTest, TheCameraButtonShutsFlashesAndStaysBusyForTheFlash) {
     }
     EXPECT_EQ(camera().countPhotos(), 1);
     EXPECT_EQ(recorded("camera", "postPhoto").size(), 1u);
+}
+
+TEST_F(CameraViewTest, ReducedFlashesDimTheFlashAndShortenIt) {
+    auto& app = Vantor::instance();
+    if (!app.Settings) app.Settings = std::make_unique<vantor::Settings>();
+    struct Case {
+        bool reduced;
+        float peak;
+        double busyMs;  // the flash's length: up, held, down
+    };
+    for (const Case& c : {Case{false, 1.0f, 650}, Case{true, vantor::Access::kFlashStrength, 650 * vantor::Access::kFlashTime}}) {
+        SCOPED_TRACE(c.reduced);
+        app.Settings->set(vantor::Access::kReducedFlashes, c.reduced);
+        frames(framesFor(1000));
+        ASSERT_FALSE(camera().isBusy());
+        camera().takePhoto();
+        float peak = 0;
+        int busyFrames = 0;
+        while (camera().isBusy() && busyFrames < 120) {
+            frames(1);
+            ++busyFrames;
+            peak = std::max(peak, camera().flash()->alpha);
+        }
+        EXPECT_NEAR(peak, c.peak, 0.02);
+        EXPECT_NEAR(busyFrames, framesFor(c.busyMs), 2);
+    }
 }
 
 TEST_F(CameraViewTest, ThePrintPopsUpShrinksAndFliesToTheAlbumButtonUntilTheNextPhoto) {

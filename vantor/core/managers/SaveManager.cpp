@@ -20,6 +20,7 @@
 #include "vantor/game/Camera.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
+#include "vantor/game/Hints.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Puzzles.h"
@@ -38,7 +39,7 @@ std::optional<Shape> shapeOf(const std::string& key) {
     if (key == "frames" || key == "chapter") return Shape::Number;
     if (key == "camera") return Shape::Array;
     if (key == "puzzles" || key == "inventory" || key == "flags" || key == "scene" || key == "photoAlbum" ||
-        key == "settings")
+        key == "settings" || key == "hints")
         return Shape::Object;
     return std::nullopt;
 }
@@ -279,6 +280,13 @@ void SaveManager::_storeExports() {
     if (app.PhotoAlbum) store("photoAlbum", app.PhotoAlbum->exportData());
     if (app.Chapters) store("chapter", app.Chapters->exportData());
     if (app.Settings) store("settings", app.Settings->exportData());
+    // Only once a hint has been seen, so a game played without them saves what it always did.
+    if (app.Hints && !app.Hints->exportData().empty()) {
+        store("hints", app.Hints->exportData());
+    } else if (_document.erase("hints")) {
+        _stale.erase("hints");
+        _fresh.erase("hints");
+    }
 }
 
 std::optional<SaveManager::Job> SaveManager::_job() {
@@ -391,6 +399,7 @@ void SaveManager::load(const std::optional<Json>& data) {
     if (app.PhotoAlbum) app.PhotoAlbum->import(part(_document, "photoAlbum"));
     if (app.Chapters) app.Chapters->import(part(_document, "chapter"));
     if (app.Settings) app.Settings->import(part(_document, "settings"));
+    if (app.Hints) app.Hints->import(part(_document, "hints"));
 }
 
 void SaveManager::reset() {
@@ -408,6 +417,7 @@ void SaveManager::reset() {
         _fresh.erase(key);
     }
     if (app.Chapters) app.Chapters->reset();
+    if (app.Hints) app.Hints->reset();
     // Rare and wholesale: the new game is on disk before anything else happens.
     save();
     flush();

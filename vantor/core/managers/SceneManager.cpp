@@ -11,6 +11,7 @@
 #include "platform/display/Snapshot.h"
 #include "vantor/core/FrameStats.h"
 #include "vantor/core/managers/AudioManager.h"
+#include "vantor/game/Access.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
@@ -531,6 +532,9 @@ void SceneManager::flashScreen(const Json& colour, const Json& vignette) {
     }
     const float width = platform::Window::visibleContentWidth();
     const float height = platform::Window::visibleContentHeight();
+    // Reduced flashes: the colour at a third of its strength, gone in under half the time.
+    const bool reduced = Access::reducedFlashes();
+    if (reduced) fill->a *= Access::kFlashStrength;
     auto rect = platform::RectNode::create(width, height);
     rect->setFillColour(*fill);
     _flash = rect;
@@ -549,7 +553,8 @@ void SceneManager::flashScreen(const Json& colour, const Json& vignette) {
     _flash->y = platform::Window::visibleOriginY() + height / 2 - platform::Window::contentCentreY();
     _visual->insert(_flash);
     // It stays, nearly transparent, until the next flash replaces it.
-    _flashTween = platform::Tween::to(_flash, {.alpha = Scene::kFadedAlpha}, kFlashFadeTime, kFlashDelay);
+    const double time = reduced ? Access::kFlashTime : 1.0;
+    _flashTween = platform::Tween::to(_flash, {.alpha = Scene::kFadedAlpha}, kFlashFadeTime * time, kFlashDelay * time);
 }
 
 std::optional<std::string> SceneManager::takeScreenshot() {

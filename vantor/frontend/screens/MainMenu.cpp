@@ -5,6 +5,9 @@
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/frontend/Frontend.h"
+#include "vantor/frontend/popups/CaptionLog.h"
+#include "vantor/frontend/popups/HintPopup.h"
+#include "vantor/game/Access.h"
 #include "vantor/frontend/widgets/Button.h"
 #include "vantor/lib/Device.h"
 
@@ -13,6 +16,8 @@ namespace vantor {
 namespace {
 
 constexpr float kMenuX = -140;
+// The aids' buttons mirror the menu's column on the right.
+constexpr float kAidsX = 140;
 constexpr float kTitleImageOffset = 60;
 const Json kYellow = {1, 1, 0};
 const Json kBlue = {0, 0, 1};
@@ -98,6 +103,24 @@ MainMenu::MainMenu() : Screen("mainMenu") {
             if (Frontend* f = frontend()) f->openPopup("confirmQuit");
         });
 
+    // The aids' buttons, on the right; shown only while their options are on.
+    auto aidButton = [&](const char* id, const std::string& text, float y, const char* popup) {
+        createWidget("button", {.values = {{"id", id},
+                                           {"text", text},
+                                           {"font", font("button")},
+                                           {"fontSize", 20},
+                                           {"width", 150},
+                                           {"align", "right"},
+                                           {"x", kAidsX},
+                                           {"y", y + offset}},
+                                .onRelease = [popup](const std::string&, WidgetAt) {
+                                    if (Frontend* f = frontend()) f->openPopup(popup);
+                                }});
+    };
+    aidButton("hints", "Hints", -30, HintPopup::kName);
+    aidButton("captionLog", "Caption Log", -5, CaptionLog::kName);
+    _showAids();
+
     if (app.Device && app.Device->isSteam()) return;
     createWidget("shape", {.values = {{"id", "social-back"},
                                       {"width", 250},
@@ -130,6 +153,16 @@ MainMenu::MainMenu() : Screen("mainMenu") {
                                            {"y", 130}},
                                 .onRelease = [url](const std::string&, WidgetAt) { openLink(url); }});
     }
+}
+
+void MainMenu::_showAids() {
+    if (Widget* w = getWidget("hints")) Access::hints() ? w->show() : w->hide();
+    if (Widget* w = getWidget("captionLog")) Access::captionLog() ? w->show() : w->hide();
+}
+
+void MainMenu::show() {
+    Screen::show();
+    _showAids();
 }
 
 void MainMenu::update(int dt) {

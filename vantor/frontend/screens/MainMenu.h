@@ -27,12 +27,18 @@ public:
     };
 
     MainMenu();
+    // The base show, then the aids' buttons only where their options are on.
+    void show() override;
     // "Start" or "Continue" follows the saved game every frame, then the base update.
     void update(int dt) override;
 
     // The "More Games" page for the device the game runs on.
     [[nodiscard]] static std::string moreGamesPage();
     [[nodiscard]] static std::string playText();
+
+private:
+    // "hints" and "captionLog" follow their options.
+    void _showAids();
 };
 
 }  // namespace vantor

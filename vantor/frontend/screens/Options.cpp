@@ -22,6 +22,7 @@ namespace vantor {
 namespace {
 
 constexpr float kRows[] = {-60, -40, -20, 0};
+constexpr float kFirstLinkY = -88, kLinkStep = 22;
 
 std::string withoutSuffix(const std::string& id, const std::string& suffix) {
     if (id.size() >= suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -257,6 +258,17 @@ Options::Options() : Screen("options") {
         if (settings) settings->resetToDefault();
         show();
     });
+    // Screens of further options named by frontend.json, in a column under "Default Settings".
+    if (Frontend* f = frontend()) {
+        float y = kFirstLinkY;
+        for (const auto& link : f->optionsLinks()) {
+            const std::string screen = link["screen"].get<std::string>();
+            button(screen, link["text"].get<std::string>(), 160, y, 14, "right", [screen] {
+                if (Frontend* f = frontend()) f->showScreen(screen);
+            });
+            y += kLinkStep;
+        }
+    }
     button("resetGame", "Reset Game", 160, 120, 20, "right", [] {
         if (Frontend* f = frontend()) f->openPopup("confirmReset");
     });

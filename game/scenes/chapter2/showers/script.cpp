@@ -56,10 +56,12 @@ public:
         auto shower = showerNumber(hotspotId);
         if (!shower) return;
         _refresh();
-        // Only one lamp burns at a time: a second press puts the first out at once.
-        if (_lit) _switchOff(*_lit);
+        // Only one lamp burns at a time: a press first switches off the lamp switched on last in
+        // this visit, with its click, even when its own time has already put it out.
+        if (_lastLit) _switchOff(*_lastLit);
         _cancelSwitchOff();
         _lit = *shower;
+        _lastLit = *shower;
         _showLit(*shower);
         playSound("chapter2-showerOn");
     }
@@ -188,7 +190,9 @@ private:
         if (auto* water = scene->getObject("water" + side)) water->setName("shower floor");
     }
 
+    // The lamp burning now, and the one switched on last in this visit.
     std::optional<int> _lit;
+    std::optional<int> _lastLit;
     std::optional<std::string> _switchOffTimer;
     platform::TweenId _dryTweens[2] = {0, 0};
 };
