@@ -9,6 +9,9 @@ packages=(
   libcairo2-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev openssl
   libvorbis-dev libmp3lame-dev libjpeg-dev libpng-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The speech service's client for captions read aloud: loaded at run time (the game runs
+  # without it); its header lets the build check the values the loader passes.
+  libspeechd-dev
   clang
   xdg-utils
   desktop-file-utils appstream lintian

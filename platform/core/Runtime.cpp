@@ -24,6 +24,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSdl.h"
 #include "platform/native/Native.h"
+#include "platform/native/Speech.h"
 #include "platform/net/Http.h"
 #include "platform/net/HttpBackend.h"
 #include "platform/render/Gl.h"
@@ -360,6 +361,7 @@ bool Runtime::init(const Options& options, std::string* error) {
             log("Audio error: no sound device could be opened, so the game plays without sound (" +
                 (audioError.empty() ? std::string("no audio device") : audioError) + ")");
     }
+    detail::gamepadsInit(s.options.headless);
     s.counterStart = SDL_GetPerformanceCounter();
     s.initialised = true;
     return true;
@@ -377,6 +379,8 @@ void Runtime::shutdown() {
     s.audioOpen = false;
     detail::httpShutdown();
     detail::rendererShutdown();
+    detail::gamepadsShutdown();
+    Speech::shutdown();
     closeWindow();
     SDL_Quit();
     removeTemporaryDir();

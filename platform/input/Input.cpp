@@ -6,7 +6,9 @@
 #include <cctype>
 #include <deque>
 #include <exception>
+#include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -24,7 +26,7 @@ struct TextEvent {
     std::string text;
 };
 
-using QueuedEvent = std::variant<MouseEvent, TouchEvent, KeyEvent, TextEvent>;
+using QueuedEvent = std::variant<MouseEvent, TouchEvent, KeyEvent, TextEvent, GamepadEvent>;
 
 template <typename Event>
 struct Listener {
@@ -39,13 +41,29 @@ using ListenerList = std::vector<std::shared_ptr<Listener<Event>>>;
 // Touches made with the mouse on the phone and tablet profiles carry this id.
 constexpr std::int64_t kMouseTouchId = 0;
 
+// The left stick counts as the d-pad past half way and lets go below a third, so a stick
+// resting near the threshold does not chatter.
+constexpr Sint16 kStickPush = 16384;
+constexpr Sint16 kStickRelease = 10923;
+
+struct Gamepad {
+    SDL_GameController* controller = nullptr;
+    std::set<std::string> held;  // buttons down, the stick's directions included
+};
+
 struct State {
     std::deque<QueuedEvent> queue;
     ListenerList<MouseEvent> mouse;
     ListenerList<TouchEvent> touch;
     ListenerList<KeyEvent> key;
     ListenerList<std::string> text;
+    ListenerList<GamepadEvent> gamepad;
     InputListenerId nextId = 1;
+
+    bool gamepadsStarted = false;
+    std::map<SDL_JoystickID, Gamepad> gamepads;  // by joystick instance id
+    int virtualIndex = -1;                       // device index of our virtual controller
+    SDL_Joystick* virtualJoystick = nullptr;
 
     bool pointerVisible = true;
     bool pointerApplied = false;
@@ -198,9 +216,14 @@ InputListenerId Input::addTextListener(std::function<void(const std::string& tex
     return addListener(state().text, std::move(listener));
 }
 
+InputListenerId Input::addGamepadListener(std::function<void(const GamepadEvent&)> listener) {
+    return addListener(state().gamepad, std::move(listener));
+}
+
 void Input::removeListener(InputListenerId id) {
     auto& s = state();
-    removeFrom(s.mouse, id) || removeFrom(s.touch, id) || removeFrom(s.key, id) || removeFrom(s.text, id);
+    removeFrom(s.mouse, id) || removeFrom(s.touch, id) || removeFrom(s.key, id) || removeFrom(s.text, id) ||
+        removeFrom(s.gamepad, id);
 }
 
 void Input::injectMouse(const MouseEvent& event) {
@@ -219,6 +242,10 @@ void Input::injectText(const std::string& text) {
     state().queue.emplace_back(TextEvent{text});
 }
 
+void Input::injectGamepad(const GamepadEvent& event) {
+    state().queue.emplace_back(event);
+}
+
 void Input::pump() {
     // Events queued by listeners during this pump wait for the next one.
     std::deque<QueuedEvent> events;
@@ -233,6 +260,8 @@ void Input::pump() {
             deliver(s.key, *key);
         } else if (auto* text = std::get_if<TextEvent>(&queued)) {
             deliver(s.text, text->text);
+        } else if (auto* pad = std::get_if<GamepadEvent>(&queued)) {
+            deliver(s.gamepad, *pad);
         }
     }
 }
@@ -268,6 +297,58 @@ void Input::stopTextInput() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StopTextInput();
 }
 
+int Input::gamepadCount() {
+    return static_cast<int>(state().gamepads.size());
+}
+
+bool Input::attachVirtualGamepad() {
+    auto& s = state();
+    if (!s.gamepadsStarted) return false;
+    if (s.virtualJoystick) return true;
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    // Every button and axis present, so SDL maps virtual button i to controller button i.
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = "Lidomere virtual controller";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) return false;
+    s.virtualJoystick = SDL_JoystickOpen(index);
+    if (!s.virtualJoystick) {
+        SDL_JoystickDetachVirtual(index);
+        return false;
+    }
+    s.virtualIndex = index;
+    return true;
+}
+
+bool Input::setVirtualGamepadButton(const std::string& button, bool down) {
+    auto& s = state();
+    if (!s.virtualJoystick) return false;
+    const SDL_GameControllerButton which = SDL_GameControllerGetButtonFromString(button.c_str());
+    if (which == SDL_CONTROLLER_BUTTON_INVALID) return false;
+    return SDL_JoystickSetVirtualButton(s.virtualJoystick, which, down ? SDL_PRESSED : SDL_RELEASED) == 0;
+}
+
+void Input::detachVirtualGamepad() {
+    auto& s = state();
+    if (!s.virtualJoystick) return;
+    // The device index is found again: indices move as other controllers come and go.
+    const SDL_JoystickID id = SDL_JoystickInstanceID(s.virtualJoystick);
+    SDL_JoystickClose(s.virtualJoystick);
+    s.virtualJoystick = nullptr;
+    s.virtualIndex = -1;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickIsVirtual(i) && SDL_JoystickGetDeviceInstanceID(i) == id) {
+            SDL_JoystickDetachVirtual(i);
+            break;
+        }
+}
+
 std::string Input::keyNameFor(const std::string& windowSystemName) {
     static const std::unordered_map<std::string, std::string> names = {
         {"Backspace", "deleteback"},
@@ -290,6 +371,60 @@ std::string Input::keyNameFor(const std::string& windowSystemName) {
 }
 
 namespace detail {
+
+namespace {
+
+void gamepadButton(Gamepad& pad, const std::string& name, bool down) {
+    if (name.empty()) return;
+    const bool wasDown = pad.held.count(name) != 0;
+    if (wasDown == down) return;
+    if (down)
+        pad.held.insert(name);
+    else
+        pad.held.erase(name);
+    state().queue.emplace_back(GamepadEvent{name, down});
+}
+
+void gamepadStick(Gamepad& pad, Sint16 value, const char* negative, const char* positive) {
+    const bool negativeHeld = pad.held.count(negative) != 0;
+    const bool positiveHeld = pad.held.count(positive) != 0;
+    gamepadButton(pad, negative, value <= -kStickPush || (negativeHeld && value <= -kStickRelease));
+    gamepadButton(pad, positive, value >= kStickPush || (positiveHeld && value >= kStickRelease));
+}
+
+void closeGamepad(std::map<SDL_JoystickID, Gamepad>::iterator it) {
+    auto& s = state();
+    // Whatever was held is let go, so nothing stays pressed once the controller is gone.
+    const auto held = it->second.held;
+    for (const auto& name : held) gamepadButton(it->second, name, false);
+    SDL_GameControllerClose(it->second.controller);
+    s.gamepads.erase(it);
+}
+
+}  // namespace
+
+void gamepadsInit(bool headless) {
+    auto& s = state();
+    if (s.gamepadsStarted) return;
+    // A headless window never has the focus, and SDL drops controller input without it.
+    if (headless) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        log(std::string("Input error: game controllers are not available (") + SDL_GetError() + ")");
+        return;
+    }
+    s.gamepadsStarted = true;
+    // Controllers already plugged in arrive as "added" events at the first poll.
+}
+
+void gamepadsShutdown() {
+    auto& s = state();
+    if (!s.gamepadsStarted) return;
+    Input::detachVirtualGamepad();
+    for (auto& [id, pad] : s.gamepads) SDL_GameControllerClose(pad.controller);
+    s.gamepads.clear();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    s.gamepadsStarted = false;
+}
 
 void handleSdlEvent(const SDL_Event& event) {
     auto& s = state();
@@ -344,6 +479,39 @@ void handleSdlEvent(const SDL_Event& event) {
             std::string name = Input::keyNameFor(SDL_GetKeyName(event.key.keysym.sym));
             if (name.empty()) return;
             s.queue.emplace_back(KeyEvent{std::move(name), event.type == SDL_KEYDOWN});
+            return;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+            if (!controller) return;
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            if (s.gamepads.count(id) != 0) {
+                SDL_GameControllerClose(controller);  // already open: SDL counts opens
+                return;
+            }
+            s.gamepads[id].controller = controller;
+            return;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            if (auto it = s.gamepads.find(event.cdevice.which); it != s.gamepads.end()) closeGamepad(it);
+            return;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            auto it = s.gamepads.find(event.cbutton.which);
+            if (it == s.gamepads.end()) return;
+            const char* name =
+                SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+            gamepadButton(it->second, name ? name : "", event.type == SDL_CONTROLLERBUTTONDOWN);
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = s.gamepads.find(event.caxis.which);
+            if (it == s.gamepads.end()) return;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                gamepadStick(it->second, event.caxis.value, "dpleft", "dpright");
+            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                gamepadStick(it->second, event.caxis.value, "dpup", "dpdown");
             return;
         }
         case SDL_TEXTINPUT:

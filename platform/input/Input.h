@@ -28,6 +28,14 @@ struct KeyEvent {
     bool down = false;
 };
 
+// A game controller's button, by the controller database's names: "a", "b", "x", "y", "back",
+// "start", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", ... The left
+// stick pushed past half way reads as the d-pad.
+struct GamepadEvent {
+    std::string button;
+    bool down = false;
+};
+
 using InputListenerId = std::uint64_t;
 
 class Input {
@@ -36,6 +44,7 @@ public:
     static InputListenerId addTouchListener(std::function<void(const TouchEvent&)> listener);
     static InputListenerId addKeyListener(std::function<void(const KeyEvent&)> listener);
     static InputListenerId addTextListener(std::function<void(const std::string& text)> listener);
+    static InputListenerId addGamepadListener(std::function<void(const GamepadEvent&)> listener);
     static void removeListener(InputListenerId id);
 
     // Queues an event as if the window system had sent it; delivered at the next pump.
@@ -43,6 +52,19 @@ public:
     static void injectTouch(const TouchEvent& event);
     static void injectKey(const KeyEvent& event);
     static void injectText(const std::string& text);
+    static void injectGamepad(const GamepadEvent& event);
+
+    // Controllers are opened as they are plugged in and closed as they go; a controller that
+    // goes while a button is held lets that button go.
+    [[nodiscard]] static int gamepadCount();
+    // A controller of our own on SDL's virtual joystick driver, for automated play and tests:
+    // it is plugged in, mapped and read like a real one, so its buttons take the whole road a
+    // player's do. Attaching again keeps the one attached; false when SDL cannot make one.
+    static bool attachVirtualGamepad();
+    // Presses or lets go one of its buttons (names as above); false for an unknown name or
+    // without a virtual controller.
+    static bool setVirtualGamepadButton(const std::string& button, bool down);
+    static void detachVirtualGamepad();
 
     // Delivers queued events to listeners; called by the frame loop.
     static void pump();

@@ -319,9 +319,7 @@ void inventoryBar(Canvas& c, cairo_t* cr) {
     for (int i = 1; i <= 6; ++i) {
         double x = 173 + 45.0 * i - 156.5;
         Box well{x, 27, 41, 38};
-        draw::roundedRect(cr, well, 6);
-        draw::fillPattern(cr, draw::linear(0, well.top(), 0, well.bottom(),
-                                           {{0, ui::kInk.withAlpha(0.85)}, {1, ui::kPanel.shade(-0.1).withAlpha(0.85)}}));
+        draw::fillVertical(cr, well, ui::kInk.withAlpha(0.85), ui::kPanel.shade(-0.1).withAlpha(0.85), 6);
         draw::roundedRect(cr, well.inset(0.5), 5.5);
         cairo_pattern_t* rim = draw::linear(0, well.top(), 0, well.bottom(), {{0, Colour{0, 0, 0, 0.5}}, {1, ui::kRim}});
         cairo_set_source(cr, rim);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +55,24 @@ void outline(cairo_t* cr, double w = 1.3) {
 void shaded(cairo_t* cr, const Colour& c, double top, double bottom) {
     draw::fillPattern(cr, draw::linear(0, top, 0, bottom, {{0, c.shade(0.35)}, {0.5, c}, {1, c.shade(-0.35)}}), true);
     outline(cr);
+}
+
+// A pole or handle: an ink line with a lighter core over it.
+void rod(cairo_t* cr, Point a, Point b, const Colour& core, double inkWidth, double coreWidth) {
+    for (auto [colour, width] : {std::pair{kInk, inkWidth}, {core, coreWidth}}) {
+        cairo_move_to(cr, a.x, a.y);
+        cairo_line_to(cr, b.x, b.y);
+        draw::stroke(cr, colour, width);
+    }
+}
+
+void eggPath(cairo_t* cr) {
+    cairo_move_to(cr, 20, 6);
+    cairo_curve_to(cr, 29, 6, 32, 22, 31, 26);
+    cairo_curve_to(cr, 30, 32, 25, 35, 20, 35);
+    cairo_curve_to(cr, 15, 35, 10, 32, 9, 26);
+    cairo_curve_to(cr, 8, 22, 11, 6, 20, 6);
+    cairo_close_path(cr);
 }
 
 void cube(cairo_t* cr, double cx, double cy, double s, const Colour& c, bool mark = true) {
@@ -214,12 +233,7 @@ void frameTorch(cairo_t* cr) {
 
 void frameNet(cairo_t* cr) {
     // A pool skimmer: a pole with a net bag.
-    cairo_move_to(cr, 6, 34);
-    cairo_line_to(cr, 21, 19);
-    draw::stroke(cr, kInk, 3.4);
-    cairo_move_to(cr, 6, 34);
-    cairo_line_to(cr, 21, 19);
-    draw::stroke(cr, Colour::hex(0xd8dcd4), 2);
+    rod(cr, {6, 34}, {21, 19}, Colour::hex(0xd8dcd4), 3.4, 2);
     draw::ellipse(cr, {27, 13, 17, 13});
     draw::fill(cr, Colour::hex(0x4fa3a8, 0.35), true);
     draw::stroke(cr, kInk, 2.6, true);
@@ -287,12 +301,7 @@ void frameStone(cairo_t* cr) {
 }
 
 void frameLitterPicker(cairo_t* cr) {
-    cairo_move_to(cr, 9, 7);
-    cairo_line_to(cr, 30, 30);
-    draw::stroke(cr, kInk, 3.6);
-    cairo_move_to(cr, 9, 7);
-    cairo_line_to(cr, 30, 30);
-    draw::stroke(cr, Colour::hex(0xc9cfcd), 2.2);
+    rod(cr, {9, 7}, {30, 30}, Colour::hex(0xc9cfcd), 3.6, 2.2);
     // Handle with trigger.
     draw::roundedRect(cr, {9, 8, 6, 8}, 2);
     draw::fill(cr, Colour::hex(0xe0a832), true);
@@ -377,12 +386,7 @@ void frameMedal(cairo_t* cr) {
 }
 
 void frameEgg(cairo_t* cr) {
-    cairo_move_to(cr, 20, 6);
-    cairo_curve_to(cr, 29, 6, 32, 22, 31, 26);
-    cairo_curve_to(cr, 30, 32, 25, 35, 20, 35);
-    cairo_curve_to(cr, 15, 35, 10, 32, 9, 26);
-    cairo_curve_to(cr, 8, 22, 11, 6, 20, 6);
-    cairo_close_path(cr);
+    eggPath(cr);
     cairo_save(cr);
     cairo_clip_preserve(cr);
     draw::fillPattern(cr, draw::linear(0, 6, 0, 35, {{0, Colour::hex(0xf7e9ff)}, {1, Colour::hex(0xb48ad8)}}), true);
@@ -396,12 +400,7 @@ void frameEgg(cairo_t* cr) {
         draw::fill(cr, Colour::hex(0xe0504a));
     }
     cairo_restore(cr);
-    cairo_move_to(cr, 20, 6);
-    cairo_curve_to(cr, 29, 6, 32, 22, 31, 26);
-    cairo_curve_to(cr, 30, 32, 25, 35, 20, 35);
-    cairo_curve_to(cr, 15, 35, 10, 32, 9, 26);
-    cairo_curve_to(cr, 8, 22, 11, 6, 20, 6);
-    cairo_close_path(cr);
+    eggPath(cr);
     outline(cr);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The scene drawing vocabulary: interprets the layers of an art source and draws them on a
-// canvas. Each layer is an object with a "type"; the types and their keys are listed in
-// docs/art-style.md. Unknown types or keys are errors naming the file and the layer.
+// canvas. Each layer is an object with a "type": shapes, text, groups, light and wear are drawn
+// here, the furniture pieces (doors, lockers, keypads...) by the painters in Furniture.cpp. The
+// types and their keys are listed in docs/art-style.md. Unknown types or keys are errors naming
+// the file and the layer.
 
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 #include <cairo.h>
 
 #include "Canvas.h"
+#include "Furniture.h"
 #include "Params.h"
 
 namespace assetgen {
@@ -44,30 +47,11 @@ private:
     void _vignette(const Params& p);
     void _grime(const Params& p);
     void _grain(const Params& p);
-    void _tiles(const Params& p);
-    void _water(const Params& p);
-    void _door(const Params& p);
-    void _lockers(const Params& p);
-    void _shower(const Params& p);
-    void _bench(const Params& p);
-    void _vending(const Params& p);
-    void _keypad(const Params& p);
-    void _screen(const Params& p);
-    void _note(const Params& p);
-    void _sign(const Params& p);
-    void _light(const Params& p);
-    void _window(const Params& p);
-    void _pipe(const Params& p);
-    void _ladder(const Params& p);
-    void _clock(const Params& p);
-    void _drain(const Params& p);
-    void _pad(const Params& p);
-    void _rope(const Params& p);
 
     Canvas& _canvas;
     cairo_t* _cr;
     const std::map<std::string, Json>& _defs;
-    uint32_t _baseSeed;
+    Pen _pen;
     int _depth = 0;
     std::vector<std::string> _activeDefs;  // defs being drawn, to catch one that uses itself
 };

@@ -20,6 +20,7 @@
 #include "platform/storage/Storage.h"
 #include "vantor/autoplay/Driver.h"
 #include "vantor/core/FrameStats.h"
+#include "vantor/core/KeyboardPlay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -331,6 +332,24 @@ bool Autoplay::_key(const Command& command, const std::string& name) {
     platform::Input::injectKey({name, false});
     // A second frame lets the key settle to "released", so the same key pressed by the next
     // command is a new press.
+    return _frames(command, 2);
+}
+
+bool Autoplay::_pad(const Command& command, const std::string& button) {
+    // A controller of our own, plugged in on first use: its buttons come through SDL's
+    // controller events like a real one's.
+    if (!_padAttached) {
+        if (!platform::Input::attachVirtualGamepad())
+            return _fail(command, "a virtual game controller", "none (SDL could not make one)");
+        _padAttached = true;
+        if (!_frames(command, 2)) return false;
+    }
+    if (!platform::Input::setVirtualGamepadButton(button, true))
+        return _fail(command, "a controller button (a, b, x, y, start, back, dpup, dpdown, dpleft, dpright, "
+                              "leftshoulder, rightshoulder)",
+                     quote(button));
+    if (!_frames(command, 2)) return false;
+    platform::Input::setVirtualGamepadButton(button, false);
     return _frames(command, 2);
 }
 
@@ -895,6 +914,17 @@ Json Autoplay::state() {
         state["visibleHotspots"] = hotspots;
     } else {
         state["scene"] = nullptr;
+    }
+
+    if (KeyboardPlay* play = app.KeyboardPlay.get()) {
+        // What focus moves over, in reading order, and what it rests on.
+        Json order = Json::array();
+        for (const auto& target : play->targets())
+            order.push_back({{"id", target.id}, {"x", target.at.x}, {"y", target.at.y}});
+        const auto focused = play->focused();
+        state["focus"] = {{"on", KeyboardPlay::enabled()},
+                          {"targets", order},
+                          {"focused", focused ? Json(focused->id) : Json()}};
     }
 
     state["flags"] = app.Flags ? app.Flags->exportData() : Json();

@@ -133,6 +133,7 @@ private:
     bool _click(const Command& command, float x, float y, int hoverFrames);
     // Key down, held through one more frame, then up.
     bool _key(const Command& command, const std::string& name);
+    bool _pad(const Command& command, const std::string& button);
 
     bool _tap(const Command& command, const std::string& id);
     bool _handlePrint(const Command& command, int number, const std::string& how);
@@ -157,6 +158,7 @@ private:
     float _pointerX = 0, _pointerY = 0;  // content coordinates
     bool _pointerDown = false;
     bool _touching = false;
+    bool _padAttached = false;
 };
 
 }  // namespace vantor

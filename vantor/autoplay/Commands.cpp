@@ -10,6 +10,7 @@
 #include "platform/display/Text.h"
 #include "platform/storage/Storage.h"
 #include "vantor/autoplay/Driver.h"
+#include "vantor/core/KeyboardPlay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/frontend/Frontend.h"
@@ -22,6 +23,7 @@
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Puzzles.h"
+#include "vantor/game/Settings.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Utils.h"
@@ -162,6 +164,10 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
          }},
         {"key", "key NAME", "presses and releases a key (\"escape\", \"space\", \"i\")",
          [](R& r) { return readId(r, "a key name"); }, [](A& a, const C& c) { return a._key(c, c.words[0]); }},
+        {"pad", "pad BUTTON",
+         "presses and releases a button of a virtual game controller, plugged in through SDL on first use "
+         "(\"a\", \"b\", \"start\", \"dpup\", \"leftshoulder\")",
+         [](R& r) { return readId(r, "a controller button"); }, [](A& a, const C& c) { return a._pad(c, c.words[0]); }},
         {"select", "select ITEM", "opens the inventory bar at the item's page and selects it",
          [](R& r) { return readId(r, "an item id"); }, [](A& a, const C& c) { return a._select(c, c.words[0]); }},
         {"use", "use ITEM HOTSPOT", "selects the item, then taps the hotspot",
@@ -192,6 +198,19 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
              if (!app.Flags) return a._fail(c, "flags", "none in this build");
              const std::string name = splitWord(c.rest).first;
              app.Flags->set(name, c.value.is_null() ? std::nullopt : std::optional<Json>(c.value));
+             return true;
+         }},
+        {"setting", "setting NAME JSON", "stores a player's setting at once, as the options would (null clears it)",
+         [](R& r) {
+             auto [name, json] = splitWord(r.command.rest);
+             if (name.empty()) return r.fail("a setting name after setting", "the end of the line");
+             return r.json(json, r.command.value);
+         },
+         [](A& a, const C& c) {
+             auto& app = Vantor::instance();
+             if (!app.Settings) return a._fail(c, "settings", "none in this build");
+             const std::string name = splitWord(c.rest).first;
+             app.Settings->set(name, c.value.is_null() ? std::nullopt : std::optional<Json>(c.value));
              return true;
          }},
         {"give", "give ITEM", "puts the item into the inventory at once",
@@ -363,6 +382,17 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
              if (frontendOpen() && name && *name == wanted) return true;
              if (!frontendOpen()) return a._fail(c, "screen " + quote(wanted), "the menu layer closed");
              return a._fail(c, "screen " + quote(wanted), name ? "screen " + quote(*name) : std::string("no screen"));
+         }},
+        {"expect focus", "expect focus ID|none", "what keyboard and controller play has focused",
+         [](R& r) { return readExpectName(r, "a focused id or none"); },
+         [](A& a, const C& c) {
+             auto& app = Vantor::instance();
+             const auto focused = app.KeyboardPlay ? app.KeyboardPlay->focused() : std::nullopt;
+             const auto& wanted = c.words[0];
+             if (wanted == "none")
+                 return focused ? a._fail(c, "nothing focused", quote(focused->id) + " focused") : true;
+             if (focused && focused->id == wanted) return true;
+             return a._fail(c, quote(wanted) + " focused", focused ? quote(focused->id) : std::string("nothing focused"));
          }},
         {"expect popup", "expect popup NAME|none", "the popup in front",
          [](R& r) { return readExpectName(r, "a popup name or none"); },

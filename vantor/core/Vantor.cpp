@@ -36,6 +36,8 @@
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/frontend/Frontend.h"
+#include "vantor/core/KeyboardPlay.h"
+#include "vantor/game/CaptionSpeech.h"
 #include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Cursor.h"
 
@@ -307,7 +309,7 @@ std::set<Vantor::Part> Vantor::everyPart() {
     return {Part::SaveManager, Part::Puzzles,    Part::SceneManager, Part::AudioManager,
             Part::Captions,    Part::Inventory,  Part::Flags,        Part::Settings,
             Part::Camera,      Part::PhotoAlbum, Part::Chapters,     Part::Frontend,
-            Part::Hints};
+            Part::Hints, Part::KeyboardPlay, Part::CaptionSpeech};
 }
 
 void Vantor::createManagers(const std::set<Part>& parts) {
@@ -327,6 +329,8 @@ void Vantor::createManagers(const std::set<Part>& parts) {
     if (wanted(Part::Chapters)) Chapters = std::make_unique<vantor::Chapters>();
     if (wanted(Part::Frontend)) Frontend = std::make_unique<vantor::Frontend>();
     if (wanted(Part::Hints)) Hints = std::make_unique<vantor::Hints>();
+    if (wanted(Part::KeyboardPlay)) KeyboardPlay = std::make_unique<vantor::KeyboardPlay>();
+    if (wanted(Part::CaptionSpeech)) CaptionSpeech = std::make_unique<vantor::CaptionSpeech>();
 }
 
 void Vantor::postInitManagers(bool openFirstScene) {
@@ -422,6 +426,8 @@ void Vantor::update() {
     updateOf(PhotoAlbum);
     updateOf(Chapters);
     updateOf(Frontend);
+    updateOf(KeyboardPlay);
+    updateOf(CaptionSpeech);
     // Whatever the frame's managers asked to be saved goes to the file once.
     if (SaveManager) SaveManager->endFrame();
 }
@@ -442,6 +448,8 @@ void Vantor::destroy() {
     destroyOf(AudioManager);
     destroyOf(Chapters);
     destroyOf(Frontend);
+    destroyOf(KeyboardPlay);
+    destroyOf(CaptionSpeech);
     if (_frameListener != 0) platform::Runtime::removeFrameListener(_frameListener);
     _frameListener = 0;
     if (_humTimer != 0) platform::Timer::cancel(_humTimer);

@@ -41,6 +41,8 @@ class PhotoAlbum;
 class Chapters;
 class Frontend;
 class Hints;
+class KeyboardPlay;
+class CaptionSpeech;
 
 // Process-wide configuration decided before the application object exists.
 struct StartupConfig {
@@ -106,7 +108,9 @@ public:
     // game it needs through the same two steps as startGame, so the orders cannot drift.
     enum class Part {
         SaveManager, Puzzles, SceneManager, AudioManager, Captions, Inventory, Flags, Settings,
-        Camera, PhotoAlbum, Chapters, Frontend, Hints
+        Camera, PhotoAlbum, Chapters, Frontend, Hints,
+        // The opt-in aids of play.
+        KeyboardPlay, CaptionSpeech
     };
     [[nodiscard]] static std::set<Part> everyPart();
     // Creates the named managers in the fixed creation order.
@@ -153,6 +157,9 @@ public:
     std::unique_ptr<vantor::Frontend> Frontend;
     // The hint ladder's texts and the hints seen (an aid beyond the game's own managers).
     std::unique_ptr<vantor::Hints> Hints;
+    // Opt-in aids of play, each idle while its setting is off.
+    std::unique_ptr<vantor::KeyboardPlay> KeyboardPlay;
+    std::unique_ptr<vantor::CaptionSpeech> CaptionSpeech;
 
     Vantor();
     ~Vantor();

@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Comments and blank lines count as lines.
         BadLine{
             "# a comment\n\nwait 1\ntpa notice\n",
-            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, photo, print, expect, until, random, screenshot, dump, include), got \"tpa\""},
+            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, pad, select, use, drag, "
+            "widget, goto, flag, setting, give, photo, print, expect, until, random, screenshot, dump, include), got \"tpa\""},
         BadLine{"wait soon", "1: expected a number of seconds from 0 to 3600, got \"soon\" (usage: wait SECONDS)"},
         BadLine{"wait -1", "1: expected a number of seconds from 0 to 3600, got \"-1\" (usage: wait SECONDS)"},
         // Far out of range: once an endless wait, or a count that wrapped round to one frame.
@@ -68,10 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"use poolKey", "1: expected an item id and a hotspot id after use, got the end of the line (usage: use ITEM HOTSPOT)"},
         BadLine{"flag code [1, 2", "1: expected a JSON value, got \"[1, 2\" (usage: flag NAME JSON)"},
         BadLine{"flag", "1: expected a flag name after flag, got the end of the line (usage: flag NAME JSON)"},
+        BadLine{"setting", "1: expected a setting name after setting, got the end of the line (usage: setting NAME JSON)"},
+        BadLine{"setting access-keyboardPlay on", "1: expected a JSON value, got \"on\" (usage: setting NAME JSON)"},
+        BadLine{"pad", "1: expected a controller button after pad, got the end of the line (usage: pad BUTTON)"},
+        BadLine{"expect focus",
+                "1: expected a focused id or none after expect focus, got the end of the line (usage: expect focus "
+                "ID|none)"},
         BadLine{"screenshot", "1: expected a file after screenshot, got the end of the line (usage: screenshot FILE)"},
         BadLine{"expect colour red",
                 "1: expected scene, flag, item, puzzle, caption, text, object, hud, chapter, card, frontend, "
-                "screen, popup, photos, "
+                "screen, focus, popup, photos, "
                 "notes, album, prints, save, setting, reveal, hint or log after expect, got \"colour\""},
         BadLine{"expect photos many", "1: expected a whole number of photos, got \"many\" (usage: expect photos N)"},
         BadLine{"expect photos -1", "1: expected a whole number of photos, got \"-1\" (usage: expect photos N)"},
@@ -95,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until 1e308 scene a",
                 "1: expected a number of seconds above 0 and at most 600, got \"1e308\" (usage: until SECONDS CHECK)"},
         BadLine{"until 5", "1: expected " + std::string("scene, flag, item, puzzle, caption, text, object, hud, ") +
-                               "chapter, card, frontend, screen, popup, photos, notes, album, prints, save, setting, "
+                               "chapter, card, frontend, screen, focus, popup, photos, notes, album, prints, save, setting, "
                                "reveal, hint or log after expect, got the end of the line (usage: until SECONDS CHECK)"},
         BadLine{"until 5 card up", "1: expected shown or hidden, got \"up\" (usage: expect card shown|hidden)"},
         BadLine{"random 0 1", "1: expected a whole number of actions from 1 to 100000, got \"0\" (usage: random ACTIONS SEED)"},
@@ -107,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Autoplay, EveryCommandOfTheTableHasAUsageLineAndAMistakeNamesIt) {
     const std::map<std::string, std::string> malformed = {
         {"wait", "wait"}, {"frames", "frames x"}, {"tap", "tap"}, {"tapat", "tapat 1"}, {"move", "move"},
-        {"press", "press 1 y"}, {"release", "release"}, {"key", "key"}, {"select", "select"}, {"use", "use a"},
-        {"drag", "drag a b c"}, {"widget", "widget"}, {"goto", "goto"}, {"flag", "flag"}, {"give", "give"},
+        {"press", "press 1 y"}, {"release", "release"}, {"key", "key"}, {"pad", "pad a b"}, {"select", "select"}, {"use", "use a"},
+        {"drag", "drag a b c"}, {"widget", "widget"}, {"goto", "goto"}, {"flag", "flag"}, {"setting", "setting x"}, {"give", "give"},
         {"photo", "photo 0 delete"}, {"print", "print x delete"}, {"print move", "print 1 move 2"},
         {"print turn", "print 1 turn"}, {"print resize", "print 1 resize big"}, {"expect scene", "expect scene"},
         {"expect flag", "expect flag seen"}, {"expect item", "expect item torch"},
@@ -116,7 +122,7 @@ TEST(Autoplay, EveryCommandOfTheTableHasAUsageLineAndAMistakeNamesIt) {
         {"expect text", "expect text"}, {"expect object", "expect object lamp dim"},
         {"expect hud", "expect hud back"}, {"expect chapter", "expect chapter 1.5"},
         {"expect card", "expect card"}, {"expect frontend", "expect frontend half"},
-        {"expect screen", "expect screen a b"}, {"expect popup", "expect popup"},
+        {"expect screen", "expect screen a b"}, {"expect focus", "expect focus a b"}, {"expect popup", "expect popup"},
         {"expect photos", "expect photos some"}, {"expect notes", "expect notes 0 1"},
         {"expect album", "expect album page"}, {"expect prints", "expect prints -2"},
         {"expect save", "expect save now"}, {"expect setting", "expect setting access-reveal"},
@@ -561,8 +567,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An unknown command stops the run before anything is played.
         FailingScript{
             "UnknownCommand", "dump before.json\njump doorPool",
-            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, select, use, drag, "
-            "widget, goto, flag, give, photo, print, expect, until, random, screenshot, dump, include), got \"jump\""},
+            "4: expected a command (wait, frames, tap, tapat, move, press, release, key, pad, select, use, drag, "
+            "widget, goto, flag, setting, give, photo, print, expect, until, random, screenshot, dump, include), got \"jump\""},
         FailingScript{"WrongFlag", "flag sample-lockerCode [1]\nexpect flag sample-lockerCode [3, 1, 2]",
                       "4: expected flag \"sample-lockerCode\" [3,1,2], got [1]"},
         FailingScript{

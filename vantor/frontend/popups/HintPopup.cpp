@@ -11,6 +11,7 @@ namespace {
 constexpr float kTitleY = -120;
 constexpr float kFirstHintY = -70, kHintStep = 52;
 constexpr float kMoreY = 95, kCloseY = 128;
+constexpr float kMoreWidth = 260;
 
 Hints* hints() {
     return Vantor::instance().Hints.get();
@@ -36,7 +37,16 @@ HintPopup::HintPopup(std::string name, Json options) : Popup(std::move(name), st
     for (std::size_t i = 0; i < ladder.size(); ++i)
         addCaption("hint" + std::to_string(i + 1), rungText(i, ladder.size(), ladder[i]),
                    kFirstHintY + kHintStep * static_cast<float>(i));
-    if (_count > 1) addButton("more", "Another Hint", 0, kMoreY, [this] { showNext(); });
+    if (_count > 1)
+        // Wider than the popups' other buttons, so "Show the Answer" stays on one line.
+        createWidget("button", {.values = {{"id", "more"},
+                                           {"text", "Another Hint"},
+                                           {"font", font("button")},
+                                           {"fontSize", 20},
+                                           {"width", kMoreWidth},
+                                           {"align", "center"},
+                                           {"y", kMoreY}},
+                                .onRelease = [this](const std::string&, WidgetAt) { showNext(); }});
     addButton("close", "Close", 0, kCloseY, [] { closeSelf(); });
 }
 
