@@ -62,6 +62,7 @@ void TextNode::setText(const std::string& text) {
     if (text == _params.text) return;
     _params.text = text;
     _dirty = true;
+    _measuredValid = false;
 }
 
 void TextNode::setFontSize(float size) {
@@ -69,6 +70,7 @@ void TextNode::setFontSize(float size) {
     if (size == _params.fontSize) return;
     _params.fontSize = size;
     _dirty = true;
+    _measuredValid = false;
 }
 
 void TextNode::setWrapWidth(float width) {
@@ -76,12 +78,14 @@ void TextNode::setWrapWidth(float width) {
     if (width == _params.width) return;
     _params.width = width;
     _dirty = true;
+    _measuredValid = false;
 }
 
 void TextNode::setAlign(TextAlign align) {
     if (align == _params.align) return;
     _params.align = align;
     _dirty = true;
+    _measuredValid = false;
 }
 
 // The glyphs are rasterised white and tinted when drawn, so a colour change costs nothing.
@@ -91,23 +95,67 @@ void TextNode::setColour(Colour c) {
 }
 
 float TextNode::width() const {
-    ensureRasterised();
+    ensureMeasured();
     return _w;
 }
 
 float TextNode::height() const {
-    ensureRasterised();
+    ensureMeasured();
     return _h;
+}
+
+namespace {
+
+int scaleKeyFor(float scale) {
+    return static_cast<int>(std::lround(scale * 1000));
+}
+
+int wrapPixelsFor(const TextNode::Params& params, float scale) {
+    return params.width > 0 ? std::max(1, static_cast<int>(std::lround(params.width * scale))) : 0;
+}
+
+}  // namespace
+
+// Many texts are only asked their size (layout, hit areas, texts kept off screen), so the size
+// comes from an 8-bit render that is dropped at once; the full RGBA raster waits for a draw.
+// Both renders lay the block out the same way, so the sizes agree to the pixel.
+void TextNode::ensureMeasured() const {
+    float scale = std::max(Window::contentScale(), 0.01f);
+    int scaleKey = scaleKeyFor(scale);
+    if (!_dirty && _rasterScale == scaleKey) return;  // the raster has the size
+    if (_measuredValid && _measuredScale == scaleKey) return;
+    _measuredValid = true;
+    _measuredScale = scaleKey;
+    _w = _params.width;
+    _h = 0;
+    TTF_Font* font = fontFor(_params, scale);
+    if (!font) return;
+    _h = static_cast<float>(TTF_FontLineSkip(font)) / scale;
+    if (_params.text.empty()) return;
+    int wrapPixels = wrapPixelsFor(_params, scale);
+    TTF_SetFontWrappedAlign(font, wrappedAlign(_params.align));
+    SDL_Surface* shape = TTF_RenderUTF8_Solid_Wrapped(
+        font, _params.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPixels));
+    if (!shape) {
+        // The full render will say why when the text is drawn.
+        return;
+    }
+    int width = wrapPixels > 0 ? std::max(wrapPixels, shape->w) : shape->w;
+    int height = shape->h;
+    SDL_FreeSurface(shape);
+    _w = static_cast<float>(width) / scale;
+    _h = static_cast<float>(height) / scale;
 }
 
 void TextNode::ensureRasterised() const {
     float scale = std::max(Window::contentScale(), 0.01f);
-    int scaleKey = static_cast<int>(std::lround(scale * 1000));
+    int scaleKey = scaleKeyFor(scale);
     const auto& raster = renderState()->text;
     // A raster whose GL context has gone (the runtime was restarted) is made again.
     bool rasterAlive = !raster || raster->id == 0 || raster->generation == detail::glGeneration();
     if (!_dirty && _rasterScale == scaleKey && rasterAlive) return;
     _dirty = false;
+    _measuredValid = false;
     _rasterScale = scaleKey;
     auto* state = renderState();
     state->text.reset();
@@ -119,8 +167,7 @@ void TextNode::ensureRasterised() const {
     _h = static_cast<float>(TTF_FontLineSkip(font)) / scale;
     if (_params.text.empty()) return;
 
-    int wrapPixels =
-        _params.width > 0 ? std::max(1, static_cast<int>(std::lround(_params.width * scale))) : 0;
+    int wrapPixels = wrapPixelsFor(_params, scale);
     TTF_SetFontWrappedAlign(font, wrappedAlign(_params.align));
     SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(
         font, _params.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPixels));

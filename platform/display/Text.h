@@ -36,7 +36,8 @@ public:
     [[nodiscard]] float width() const override;
     [[nodiscard]] float height() const override;
 
-    // Internal: rasterises when dirty.
+    // Internal: rasterises when dirty (at draw time). The pixels go to the GPU at the first
+    // draw and are not kept on the CPU after that.
     void ensureRasterised() const;
 
 protected:
@@ -45,6 +46,12 @@ protected:
     mutable bool _dirty = true;
     mutable float _w = 0, _h = 0;
     mutable int _rasterScale = 0;
+    // The size, known without a raster: set by measuring, dropped by any change.
+    mutable bool _measuredValid = false;
+    mutable int _measuredScale = 0;
+
+private:
+    void ensureMeasured() const;
 };
 
 }  // namespace platform

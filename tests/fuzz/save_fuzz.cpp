@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         saves.load();
         saves.update(1);
         saves.save();
+        saves.flush();
     }
     vantor::Vantor::resetInstance();
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/Text.h"
+#include "platform/render/RenderState.h"
+#include "platform/render/Texture.h"
 #include "tests/platform/ConsoleCapture.h"
 #include "tests/platform/ImageFixtures.h"
 
@@ -92,6 +94,68 @@ TEST_F(TextTest, RasterisedOncePerChangeNotPerFrameOrColour) {
     t->setAlign(TextAlign::Right);
     renderFrame();
     EXPECT_EQ(Stage::lastFrameStats().textRasterisations, 1) << "several changes, one rasterisation";
+}
+
+// Asking a text its size keeps no pixels; the raster made at the first draw has exactly the
+// measured size, draws the same pixels as a text never measured, and leaves no CPU copy behind.
+TEST_F(TextTest, MeasuringKeepsNoPixelsAndDrawingMatchesTheMeasure) {
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+        TextAlign align;
+    };
+    const std::vector<Case> cases = {
+        {"one line", "Measure me", 0, TextAlign::Left},
+        {"lines", "first\nsecond line\nthird", 0, TextAlign::Center},
+        {"wrapped left", "one two three four five six seven", 70, TextAlign::Left},
+        {"wrapped centre", "one two three four five six seven", 70, TextAlign::Center},
+        {"wrapped right", "one two three four five six seven", 70, TextAlign::Right},
+        {"longer word than the width", "unbreakableword x", 30, TextAlign::Left},
+        {"empty", "", 0, TextAlign::Left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto measured = make(c.text, 14, c.width, c.align);
+        float w = measured->width(), h = measured->height();
+        EXPECT_EQ(measured->renderState()->text, nullptr) << "measuring made a raster";
+        measured->x = 200;
+        measured->y = 150;
+        root()->insert(measured);
+        Frame afterMeasure = renderFrame();
+        EXPECT_EQ(measured->width(), w);
+        EXPECT_EQ(measured->height(), h);
+        if (const auto& raster = measured->renderState()->text) {
+            EXPECT_TRUE(raster->pending.empty()) << "pixels kept on the CPU after the upload";
+            EXPECT_NE(raster->id, 0u);
+        } else {
+            EXPECT_TRUE(c.text.empty());
+        }
+        measured->removeSelf();
+
+        auto drawnOnly = make(c.text, 14, c.width, c.align);
+        drawnOnly->x = 200;
+        drawnOnly->y = 150;
+        root()->insert(drawnOnly);
+        Frame plain = renderFrame();
+        EXPECT_EQ(drawnOnly->width(), w);
+        EXPECT_EQ(drawnOnly->height(), h);
+        EXPECT_TRUE(afterMeasure.rgba == plain.rgba) << "measured first, drawn differently";
+        drawnOnly->removeSelf();
+    }
+}
+
+TEST_F(TextTest, AChangeAfterMeasuringIsMeasuredAgain) {
+    auto t = make("short", 14, 0, TextAlign::Left);
+    float before = t->width();
+    t->setText("a good deal longer");
+    EXPECT_GT(t->width(), before + 20);
+    float longer = t->width();
+    t->setFontSize(28);
+    EXPECT_GT(t->width(), longer * 1.6f);
+    EXPECT_GT(t->height(), 28);
+    t->setWrapWidth(60);
+    EXPECT_FLOAT_EQ(t->width(), 60);
 }
 
 TEST_F(TextTest, IsRasterisedAtTheContentScaleSoItStaysSharp) {

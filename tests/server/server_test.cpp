@@ -169,6 +169,7 @@ TEST(CloudServerTest, ServesThePuzzleListAndNothingElse) {
 TEST(CloudServerTest, BodiesOverTheLimitAreRefused) {
     ServerOptions options = LocalCloud::defaults();
     options.maxBody = 4096;
+    options.verbose = true;  // the request log tells each refusal
     LocalCloud cloud(options);
     // Padding inside the save brings the document to an exact size.
     auto sized = [](std::size_t size) {
@@ -193,8 +194,17 @@ TEST(CloudServerTest, BodiesOverTheLimitAreRefused) {
             return true;
         },
         "application/json");
-    ASSERT_TRUE(chunked);
-    EXPECT_EQ(chunked->body, "0");
+    // The service answers and closes while the client may still be sending, so the client can
+    // see the connection go instead of the answer; either way the service refused it.
+    if (chunked) EXPECT_EQ(chunked->body, "0");
+    std::size_t refused = 0;
+    for (int wait = 0; wait < 2000 && refused < 2; ++wait) {
+        refused = 0;
+        for (const auto& line : cloud.log())
+            if (line.find("POST /cloud/save/upload.php 413") != std::string::npos) ++refused;
+        if (refused < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(refused, 2u) << "the sized and the chunked uploads over the limit";
 }
 
 // A client announcing 100 MB gets its refusal while it has sent a sliver of it: the service

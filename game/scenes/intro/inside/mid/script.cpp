@@ -81,11 +81,7 @@ private:
     }
 
     static void _remark(const std::string& side) {
-        // Shut, the cabinets hide what they hold.
-        if (!flagIsSet(TreasureTimer::kCabinetsOpen)) {
-            speak("|Steel cabinets, locked tight. No handles, no keyholes.|");
-            return;
-        }
+        // Shut or open, the player can tell what the cabinets hold.
         const bool taken = flagIsSet(side == "left" ? "intro-leftTreasureCollected" : "intro-rightTreasureCollected");
         speak(taken ? "|Now it's just empty.|" : "|Wow, that's a lot of money.|");
     }
