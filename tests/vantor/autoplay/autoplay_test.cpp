@@ -675,8 +675,9 @@ TEST_F(AutoplayGameTest, AGameKilledDuringPlayAlwaysRestartsFromItsLastSave) {
         EXPECT_EQ(text.str().find("Save error"), std::string::npos) << text.str();
         const Json state = readJson(dir + "/state.json");
         ASSERT_TRUE(state.is_object()) << text.str();
-        if (saved.contains("scene") && saved["scene"].contains("current"))
+        if (saved.contains("scene") && saved["scene"].contains("current")) {
             EXPECT_EQ(state["scene"], saved["scene"]["current"]) << "resumed elsewhere than the save says";
+        }
     }
 }
 

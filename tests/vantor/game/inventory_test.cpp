@@ -322,7 +322,9 @@ TEST_F(InventoryTest, AFrameIsAWholeNumberFromOneToTwentyHoweverItIsWritten) {
         startFullGame();
         const vantor::ItemDefinition* lamp = inventory().getItemDefinition("lamp");
         ASSERT_EQ(lamp != nullptr, c.kept.has_value());
-        if (lamp) EXPECT_EQ(lamp->frame, *c.kept);
+        if (lamp) {
+            EXPECT_EQ(lamp->frame, *c.kept);
+        }
         stopFullGame();
     }
 }

@@ -125,10 +125,6 @@ Vec4 tv(const Pixel& p, const Vec4& params, double t) {
     return c;
 }
 
-int toByte(double v) {
-    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-}
-
 class FiltersTest : public testsupport::StageTest {
 protected:
     void SetUp() override {

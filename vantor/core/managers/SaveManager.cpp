@@ -254,6 +254,9 @@ std::optional<Json> SaveManager::part(const Json& document, const std::string& k
         case Shape::Object:
             if (!asObject(value)) return std::nullopt;
             break;
+        case Shape::Text:
+            if (!value.is_string()) return std::nullopt;
+            break;
     }
     for (const Inner& inner : kInnerParts)
         if (key == inner.part) normaliseInner(value, inner.key, inner.shape);
