@@ -136,11 +136,7 @@ void RollingKeypad::showOnDisplay(const std::string& text) {
 }
 
 void RollingKeypad::playSound(const std::string& id, double volume) {
-    auto* audio = vantor::Vantor::instance().AudioManager.get();
-    if (!audio) return;
-    vantor::AudioManager::PlayOptions options;
-    options.volume = volume;
-    audio->playSound(id, options);
+    vantor::AudioManager::play(id, volume);
 }
 
 void RollingKeypad::_setKey(const std::string& hotspotId, float alpha) {

@@ -8,6 +8,7 @@
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
+#include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/ui/Cursor.h"
@@ -72,11 +73,7 @@ void speakAfterCard(vantor::Scene& scene, double delaySeconds, const std::string
 }
 
 std::optional<int> playSound(const std::string& id, double volume) {
-    auto& app = vantor::Vantor::instance();
-    if (!app.AudioManager) return std::nullopt;
-    vantor::AudioManager::PlayOptions options;
-    options.volume = volume;
-    return app.AudioManager->playSound(id, options);
+    return vantor::AudioManager::play(id, volume);
 }
 
 void stopSound(std::optional<int> channel) {
@@ -85,6 +82,18 @@ void stopSound(std::optional<int> channel) {
 
 void goToScene(const std::string& name) {
     if (auto& app = vantor::Vantor::instance(); app.SceneManager) app.SceneManager->goToScene(name);
+}
+
+void goBack() {
+    if (auto& app = vantor::Vantor::instance(); app.SceneManager) app.SceneManager->goToPreviousScene();
+}
+
+void giveItem(const std::string& id) {
+    if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->addItem(id);
+}
+
+void takeItem(const std::string& id) {
+    if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->dropItem(id);
 }
 
 void lockInput() {

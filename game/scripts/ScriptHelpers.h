@@ -1,7 +1,7 @@
 #pragma once
 // Small things every content script does through the application object: read a flag as a
-// yes/no, speak, play a sound, change scene, and hide or show the HUD and the cursor. Each
-// does nothing when the manager it needs is absent.
+// yes/no, speak, play a sound, give and take items, change scene, and hide or show the HUD and
+// the cursor. Each does nothing when the manager it needs is absent.
 
 #include <optional>
 #include <string>
@@ -29,6 +29,11 @@ void speakAfterCard(vantor::Scene& scene, double delaySeconds, const std::string
 std::optional<int> playSound(const std::string& id, double volume = 1);
 void stopSound(std::optional<int> channel);
 void goToScene(const std::string& name);
+// Back to the scene before (a close-up closing).
+void goBack();
+// Puts an item into the hands, with its sound and pick-up line, or takes one out of them.
+void giveItem(const std::string& id);
+void takeItem(const std::string& id);
 
 // A cut-scene keeps the HUD and the cursor hidden (alpha 0.01) by hiding them on every frame.
 void lockInput();

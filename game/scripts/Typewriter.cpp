@@ -54,11 +54,7 @@ void Typewriter::type(const std::string& message, std::function<void()> afterFir
 
 void Typewriter::_typeByte(std::size_t index) {
     const char byte = _message[index];
-    if (auto& app = vantor::Vantor::instance(); app.AudioManager) {
-        vantor::AudioManager::PlayOptions options;
-        options.volume = volumeFor(byte);
-        app.AudioManager->playSound(kSound, options);
-    }
+    vantor::AudioManager::play(kSound, volumeFor(byte));
     _shown.push_back(byte);
     _setText(_shown);
     if (index == 0 && _afterFirst) _afterFirst();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <type_traits>
 
 #include "platform/core/Background.h"
 #include "platform/core/Runtime.h"
@@ -39,7 +40,6 @@
 #include "vantor/game/CaptionSpeech.h"
 #include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Cursor.h"
-// WIRE(includes): the headers of the managers still to come go here.
 
 namespace vantor {
 
@@ -60,22 +60,25 @@ std::unique_ptr<Vantor>& instanceSlot() {
 
 // A member seen as a Manager, or null while it is absent (or is not a manager).
 template <class T>
-Manager* managerOf(const Member<T>& member) {
-    return member ? member.get_deleter().asManager(member.get()) : nullptr;
+Manager* managerOf(const std::unique_ptr<T>& member) {
+    if constexpr (std::is_base_of_v<Manager, T>)
+        return member.get();
+    else
+        return nullptr;
 }
 
 template <class T>
-void postInitOf(const Member<T>& member) {
+void postInitOf(const std::unique_ptr<T>& member) {
     if (Manager* m = managerOf(member)) m->postInit();
 }
 
 template <class T>
-void updateOf(const Member<T>& member) {
+void updateOf(const std::unique_ptr<T>& member) {
     if (Manager* m = managerOf(member)) m->update(1);
 }
 
 template <class T>
-void destroyOf(const Member<T>& member) {
+void destroyOf(const std::unique_ptr<T>& member) {
     if (Manager* m = managerOf(member)) m->destroy();
 }
 
@@ -319,7 +322,8 @@ void Vantor::createManagers(const std::set<Part>& parts) {
     if (wanted(Part::Inventory)) Inventory = std::make_unique<vantor::Inventory>();
     if (wanted(Part::Flags)) Flags = std::make_unique<vantor::Flags>();
     if (wanted(Part::Settings)) Settings = std::make_unique<vantor::Settings>();
-    Cursor = true;
+    // The Cursor class comes here in the order; it needs no making: the scene manager and the
+    // frontend each make their own cursor.
     if (wanted(Part::Camera)) Camera = std::make_unique<vantor::Camera>();
     if (wanted(Part::PhotoAlbum)) PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
     if (wanted(Part::Chapters)) Chapters = std::make_unique<vantor::Chapters>();

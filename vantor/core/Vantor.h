@@ -1,8 +1,7 @@
 #pragma once
 // The one application object. It owns every manager as a member; managers reach each other
-// only through it (`Vantor::instance().SceneManager`). A manager whose step of the build has
-// not landed yet is a null member: the start-up orders skip it and queries about it answer
-// false or none.
+// only through it (`Vantor::instance().SceneManager`). The game makes every manager; a test
+// may build only some of them (createManagers), and the start-up orders skip the others.
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +9,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -20,33 +18,6 @@
 namespace vantor {
 
 using Json = nlohmann::json;
-
-// Deleter of a member whose class need not be complete where the member is declared or the
-// application object destroyed: how to delete it, and how to see it as a Manager, are taken
-// where the object is made (assign members with std::make_unique; a raw reset() into an empty
-// member would not know how to delete).
-template <class T>
-struct MemberDeleter {
-    void (*destroy)(T*) = nullptr;
-    Manager* (*asManager)(T*) = nullptr;
-
-    MemberDeleter() = default;
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    MemberDeleter(const std::default_delete<U>&)  // NOLINT: implicit, so make_unique assigns
-        : destroy([](T* p) { delete static_cast<U*>(p); }), asManager([](T* p) -> Manager* {
-              if constexpr (std::is_base_of_v<Manager, U>)
-                  return static_cast<U*>(p);
-              else
-                  return nullptr;
-          }) {}
-
-    void operator()(T* p) const {
-        if (destroy) destroy(p);
-    }
-};
-
-template <class T>
-using Member = std::unique_ptr<T, MemberDeleter<T>>;
 
 class Utils;
 class Maths;
@@ -162,35 +133,33 @@ public:
                          std::function<void(std::optional<Json> error, std::optional<Json> save)> onComplete);
 
     // Members, named as the framework names them.
-    Member<vantor::Utils> Utils;
+    std::unique_ptr<vantor::Utils> Utils;
     std::optional<Json> Game;
     std::optional<Json> Build;
-    Member<vantor::Device> Device;
-    Member<vantor::Cloud> Cloud;
-    Member<vantor::Error> Error;
-    Member<vantor::Clipboard> Clipboard;
-    Member<vantor::Maths> Maths;
-    Member<vantor::Mouse> Mouse;
-    Member<vantor::Keyboard> Keyboard;
-    Member<vantor::SaveManager> SaveManager;
-    Member<vantor::Puzzles> Puzzles;
-    Member<vantor::SceneManager> SceneManager;
-    Member<vantor::AudioManager> AudioManager;
-    Member<vantor::Captions> Captions;
-    Member<vantor::Inventory> Inventory;
-    Member<vantor::Flags> Flags;
-    Member<vantor::Settings> Settings;
-    // The cursor class itself: the scene manager and the frontend each make their own cursor.
-    bool Cursor = false;
-    Member<vantor::Camera> Camera;
-    Member<vantor::PhotoAlbum> PhotoAlbum;
-    Member<vantor::Chapters> Chapters;
-    Member<vantor::Frontend> Frontend;
+    std::unique_ptr<vantor::Device> Device;
+    std::unique_ptr<vantor::Cloud> Cloud;
+    std::unique_ptr<vantor::Error> Error;
+    std::unique_ptr<vantor::Clipboard> Clipboard;
+    std::unique_ptr<vantor::Maths> Maths;
+    std::unique_ptr<vantor::Mouse> Mouse;
+    std::unique_ptr<vantor::Keyboard> Keyboard;
+    std::unique_ptr<vantor::SaveManager> SaveManager;
+    std::unique_ptr<vantor::Puzzles> Puzzles;
+    std::unique_ptr<vantor::SceneManager> SceneManager;
+    std::unique_ptr<vantor::AudioManager> AudioManager;
+    std::unique_ptr<vantor::Captions> Captions;
+    std::unique_ptr<vantor::Inventory> Inventory;
+    std::unique_ptr<vantor::Flags> Flags;
+    std::unique_ptr<vantor::Settings> Settings;
+    std::unique_ptr<vantor::Camera> Camera;
+    std::unique_ptr<vantor::PhotoAlbum> PhotoAlbum;
+    std::unique_ptr<vantor::Chapters> Chapters;
+    std::unique_ptr<vantor::Frontend> Frontend;
     // The hint ladder's texts and the hints seen (an aid beyond the game's own managers).
-    Member<vantor::Hints> Hints;
+    std::unique_ptr<vantor::Hints> Hints;
     // Opt-in aids of play, each idle while its setting is off.
-    Member<vantor::KeyboardPlay> KeyboardPlay;
-    Member<vantor::CaptionSpeech> CaptionSpeech;
+    std::unique_ptr<vantor::KeyboardPlay> KeyboardPlay;
+    std::unique_ptr<vantor::CaptionSpeech> CaptionSpeech;
 
     Vantor();
     ~Vantor();

@@ -185,11 +185,7 @@ float Widget::textOffset(const platform::TextNode* node) const {
 }
 
 void Widget::playPressSound() {
-    auto& app = Vantor::instance();
-    if (!app.AudioManager) return;
-    AudioManager::PlayOptions options;
-    options.volume = 0.25;
-    app.AudioManager->playSound("hud-pressButton", options);
+    AudioManager::play("hud-pressButton", 0.25);
 }
 
 }  // namespace vantor

@@ -114,11 +114,7 @@ void Camera::takePhoto() {
     if (!scenes || !scenes->getVisual()) return;
 
     if (_flash) _flash->alpha = kIdleAlpha;
-    if (app.AudioManager) {
-        AudioManager::PlayOptions options;
-        options.volume = kShutterVolume;
-        app.AudioManager->playSound(kShutterSound, options);
-    }
+    AudioManager::play(kShutterSound, kShutterVolume);
     _busy = true;
     _removePolaroid();
 

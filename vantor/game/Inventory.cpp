@@ -208,13 +208,7 @@ void Inventory::addItem(const std::string& id, bool silent) {
     _collected[id] = true;
     _held[id] = true;
     _noteCollected(id);
-    if (!silent) {
-        if (auto& audio = Vantor::instance().AudioManager) {
-            AudioManager::PlayOptions options;
-            options.volume = kPickupVolume;
-            audio->playSound(kPickupSound, options);
-        }
-    }
+    if (!silent) AudioManager::play(kPickupSound, kPickupVolume);
     _dispatch("itemAdded", *item, {{"silent", silent}});
 }
 

@@ -123,7 +123,7 @@ private:
     Json _dropped = Json::object();
     std::vector<std::string> _order;
 
-    Member<InventoryView> _view;
+    std::unique_ptr<InventoryView> _view;
     bool _destroyed = false;
 };
 

@@ -12,13 +12,6 @@ namespace vantor {
 
 namespace {
 
-std::optional<std::string> textOf(const Json& entry, const char* key) {
-    if (!entry.is_object()) return std::nullopt;
-    auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
 Scene* currentScene() {
     auto& app = Vantor::instance();
     return app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
@@ -112,7 +105,7 @@ bool Puzzles::onFlagSet(const std::string& name, const std::optional<Json>& valu
     const Json all = _puzzles;
     for (auto it = all.begin(); it != all.end(); ++it) {
         const Json& puzzle = *it;
-        if (textOf(puzzle, "flag") != name || !puzzle.contains("value")) continue;
+        if (Utils::textOf(puzzle, "flag") != name || !puzzle.contains("value")) continue;
         if (!valueMatches(puzzle["value"], *value) || isPuzzleSolved(it.key())) continue;
         _solve(it.key(), puzzle);
         solved = true;
@@ -129,7 +122,7 @@ bool Puzzles::useItemOnHotspot(const std::optional<std::string>& itemId, const H
     const Json all = _puzzles;
     for (auto it = all.begin(); it != all.end(); ++it) {
         const Json& puzzle = *it;
-        if (textOf(puzzle, "item") != *itemId || textOf(puzzle, "hotspot") != *hotspotId) continue;
+        if (Utils::textOf(puzzle, "item") != *itemId || Utils::textOf(puzzle, "hotspot") != *hotspotId) continue;
         if (isPuzzleSolved(it.key())) continue;
         _solve(it.key(), puzzle);
         _dropItem(*itemId);

@@ -44,6 +44,15 @@ public:
         return writeOutFile(std::string(buffer, result.ptr), path, dir, byteExact);
     }
 
+    // The text at `key` of a JSON object; nothing when it is not an object or the value is
+    // missing or not text.
+    [[nodiscard]] static std::optional<std::string> textOf(const Json& entry, const char* key) {
+        if (!entry.is_object()) return std::nullopt;
+        auto it = entry.find(key);
+        if (it == entry.end() || !it->is_string()) return std::nullopt;
+        return it->get<std::string>();
+    }
+
     // Deepest nesting of arrays and objects any outside JSON may have.
     static constexpr std::size_t kMaxJsonDepth = 100;
     // How deep arrays and objects nest in the JSON text (0 for a plain value); the text need not

@@ -108,11 +108,7 @@ void HudButton::release() {
     _pressed = false;
     _showOver(false);
     if (_id == "camera") return;
-    auto& app = Vantor::instance();
-    if (!app.AudioManager) return;
-    AudioManager::PlayOptions options;
-    options.volume = kPressVolume;
-    app.AudioManager->playSound(kPressSound, options);
+    AudioManager::play(kPressSound, kPressVolume);
 }
 
 void HudButton::cancelPress() {

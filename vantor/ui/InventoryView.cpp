@@ -538,11 +538,7 @@ bool InventoryView::_isMobile() {
 }
 
 void InventoryView::_playSound(const char* id, double volume) {
-    auto& app = Vantor::instance();
-    if (!app.AudioManager) return;
-    AudioManager::PlayOptions options;
-    options.volume = volume;
-    app.AudioManager->playSound(id, options);
+    AudioManager::play(id, volume);
 }
 
 void InventoryView::destroy() {

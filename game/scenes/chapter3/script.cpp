@@ -69,7 +69,7 @@ public:
         scene->hideObjects("bottleInWater");
         setFlag("chapter3-bottleFishedOut");
         playSound("chapter3-splash");
-        if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->dropItem("net");
+        takeItem("net");
         return ItemUse{true, std::nullopt};
     }
 

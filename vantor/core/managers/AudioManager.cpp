@@ -195,6 +195,14 @@ std::optional<int> AudioManager::playSound(const std::string& id, const PlayOpti
     return channel;
 }
 
+std::optional<int> AudioManager::play(const std::string& id, double volume) {
+    auto& audio = Vantor::instance().AudioManager;
+    if (!audio) return std::nullopt;
+    PlayOptions options;
+    options.volume = volume;
+    return audio->playSound(id, options);
+}
+
 std::optional<int> AudioManager::playBackgroundSound(const std::string& id, const PlayOptions& options) {
     return playSound(id, options, "background");
 }

@@ -61,6 +61,9 @@ public:
     std::optional<int> playSound(const std::string& id, const PlayOptions& options,
                                  const std::string& category = "sfx");
     std::optional<int> playSound(const std::string& id) { return playSound(id, PlayOptions{}); }
+    // Plays a sound effect at `volume` through the application object's audio manager; nothing
+    // in a build of the game without one.
+    static std::optional<int> play(const std::string& id, double volume = 1);
     std::optional<int> playBackgroundSound(const std::string& id, const PlayOptions& options);
     std::optional<int> playBackgroundSound(const std::string& id) {
         return playBackgroundSound(id, PlayOptions{});

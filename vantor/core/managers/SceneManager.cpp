@@ -29,13 +29,6 @@ namespace vantor {
 
 namespace {
 
-std::optional<std::string> textOf(const Json& entry, const char* key) {
-    if (!entry.is_object()) return std::nullopt;
-    auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
 }  // namespace
 
 const std::vector<std::string>& SceneManager::itemWorkedLines() {
@@ -158,7 +151,7 @@ SceneManager::~SceneManager() {
 
 void SceneManager::postInit() {
     _config = Utils::decodeJsonFile(kScenesFile, platform::Directory::Resource);
-    _initialScene = _config ? textOf(*_config, "initialScene") : std::nullopt;
+    _initialScene = _config ? Utils::textOf(*_config, "initialScene") : std::nullopt;
     if (!_initialScene)
         platform::log("File error: \"" + std::string(kScenesFile) + "\" names no \"initialScene\"");
     _cursor = std::make_unique<Cursor>(_visual);
@@ -456,8 +449,8 @@ void SceneManager::_releaseRules(Hotspot& hotspot) {
 
     if (auto actions = params.find("onRelease"); actions != params.end() && actions->is_array())
         for (const auto& action : *actions) performAction(action);
-    if (auto description = textOf(params, "description")) _speak(*description);
-    if (auto pickUp = textOf(params, "item")) {
+    if (auto description = Utils::textOf(params, "description")) _speak(*description);
+    if (auto pickUp = Utils::textOf(params, "item")) {
         _addItem(*pickUp);
         if (Scene* scene = hotspot.scene; scene && !scene->isDestroyed()) {
             hotspot.hide();
@@ -603,7 +596,7 @@ void SceneManager::import(const std::optional<Json>& data) {
         for (auto entry = it->begin(); entry != it->end(); ++entry)
             if (entry->is_boolean() && entry->get<bool>()) _visited.insert(entry.key());
 
-    auto target = textOf(saved, "current");
+    auto target = Utils::textOf(saved, "current");
     if (!target) target = _initialScene;
     if (!target) {
         platform::log("Scene error: no scene to start with (\"" + std::string(kScenesFile) +
@@ -690,11 +683,7 @@ void SceneManager::_goToChapter(const Json& index, const Json& scene) {
 }
 
 void SceneManager::_playSound(const std::string& id, double volume) {
-    auto& app = Vantor::instance();
-    if (!app.AudioManager) return;
-    AudioManager::PlayOptions options;
-    options.volume = volume;
-    app.AudioManager->playSound(id, options);
+    AudioManager::play(id, volume);
 }
 
 }  // namespace vantor

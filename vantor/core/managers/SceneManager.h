@@ -160,7 +160,7 @@ private:
     bool _changing = false;
     Hotspot* _primary = nullptr;
     std::unique_ptr<Cursor> _cursor;
-    Member<HUD> _hud;
+    std::unique_ptr<HUD> _hud;
     std::shared_ptr<platform::Node> _flash;
     platform::TweenId _flashTween = 0;
     platform::TimerId _pendingBuild = 0;

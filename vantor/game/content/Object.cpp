@@ -11,6 +11,7 @@
 #include "platform/display/Text.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Maths.h"
+#include "vantor/lib/Utils.h"
 
 namespace vantor {
 
@@ -21,12 +22,6 @@ constexpr const char* kDefaultFont = "vantor/fonts/Comfortaa-Regular.otf";
 bool flag(const Json& entry, const char* key) {
     auto it = entry.find(key);
     return it != entry.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::optional<std::string> text(const Json& entry, const char* key) {
-    auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
 }
 
 platform::Bounds unite(const platform::Bounds& a, const platform::Bounds& b) {
@@ -79,7 +74,7 @@ platform::TextAlign alignFrom(const std::optional<std::string>& align) {
 
 Object::Object(Json entry, Scene* owner, const std::shared_ptr<platform::Group>& parent)
     : params(entry.is_object() ? std::move(entry) : Json::object()), scene(owner) {
-    _id = text(params, "id");
+    _id = Utils::textOf(params, "id");
     _createVisual(parent);
     _applyCommonProperties();
 }
@@ -145,7 +140,7 @@ void Object::_createVisual(const std::shared_ptr<platform::Group>& parent) {
         _visual = snapshot;
     } else if (flag(params, "isGroup")) {
         _visual = platform::Group::create();
-    } else if (auto path = text(params, "path")) {
+    } else if (auto path = Utils::textOf(params, "path")) {
         if (!width || !height) {
             float w = 0, h = 0;
             if (platform::ImageNode::naturalSize(*path, platform::Directory::Resource, w, h)) {
@@ -166,13 +161,13 @@ void Object::_createVisual(const std::shared_ptr<platform::Group>& parent) {
             _visual = platform::PolygonNode::create(std::move(*points));
         else
             platform::log("Scene error: \"vertices\" of an element" + where + " is not a list of points");
-    } else if (auto shown = text(params, "text")) {
+    } else if (auto shown = Utils::textOf(params, "text")) {
         platform::TextNode::Params options;
         options.text = _stripMarks(*shown);
-        options.font = text(params, "font").value_or(kDefaultFont);
+        options.font = Utils::textOf(params, "font").value_or(kDefaultFont);
         options.fontSize = number(params, "fontSize").value_or(options.fontSize);
         options.width = width.value_or(0);
-        options.align = alignFrom(text(params, "align"));
+        options.align = alignFrom(Utils::textOf(params, "align"));
         _visual = platform::TextNode::create(options);
     }
 
@@ -218,7 +213,7 @@ void Object::setAlpha(std::optional<float> alpha) {
 
 std::string Object::getName() const {
     if (_name) return *_name;
-    if (auto name = text(params, "name")) return *name;
+    if (auto name = Utils::textOf(params, "name")) return *name;
     return _id.value_or(std::string());
 }
 

@@ -18,13 +18,6 @@ namespace vantor {
 
 namespace {
 
-std::optional<std::string> textOf(const Json& entry, const char* key) {
-    if (!entry.is_object()) return std::nullopt;
-    auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
 // Errors the scene does not report itself (delayed functions, a script's destroy) go the way
 // of every error the platform catches, and the frame goes on.
 void reportUnhandled(const std::exception_ptr& error) {
@@ -72,7 +65,7 @@ Scene::Scene(std::string name, std::shared_ptr<platform::Group> layer, std::opti
     if (layer) layer->insert(_visual);
 
     Json background = {
-        {"path", folder() + textOf(_config, "background").value_or("back.jpg")}, {"x", 0}, {"y", 0}};
+        {"path", folder() + Utils::textOf(_config, "background").value_or("back.jpg")}, {"x", 0}, {"y", 0}};
     _scenery.push_back(std::make_unique<Scenery>(std::move(background), this, _content));
     _createElements("scenery", _scenery);
     _createElements("hotspots", _hotspots);
@@ -102,14 +95,14 @@ void Scene::_createElements(const char* key, std::vector<std::unique_ptr<T>>& in
             continue;
         }
         Json entry = raw;
-        if (auto path = textOf(entry, "path")) entry["path"] = folder() + *path;
+        if (auto path = Utils::textOf(entry, "path")) entry["path"] = folder() + *path;
         auto parent = _parentFor(entry);
         into.push_back(std::make_unique<T>(std::move(entry), this, parent));
     }
 }
 
 std::shared_ptr<platform::Group> Scene::_parentFor(const Json& entry) const {
-    auto parentId = textOf(entry, "parent");
+    auto parentId = Utils::textOf(entry, "parent");
     if (!parentId) return _content;
     // Only elements created before can be parents, and only those with a node to hold children.
     for (Object* candidate : getObjects(*parentId)) {
@@ -224,7 +217,7 @@ bool Scene::_itemCollected(const std::string& itemId) {
 
 void Scene::_hideCollectedItems() {
     for (const auto& h : _hotspots) {
-        auto item = textOf(h->params, "item");
+        auto item = Utils::textOf(h->params, "item");
         if (!item || !_itemCollected(*item)) continue;
         h->hide();
         if (auto id = h->getID()) hideObjects(*id);

@@ -81,7 +81,7 @@ public:
         if (!side) return;
         if (flagIsSet(towelsFlag(*side))) {
             setFlag(towelsFlag(*side), false);
-            if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->addItem("wetTowels");
+            giveItem("wetTowels");
             scene->hideObjects("towels" + *side);
             scene->hideObjects("empty_towels" + *side);
             _refresh();

@@ -38,7 +38,7 @@ public:
         // With both pads loaded a further cube is spent on the second and changes nothing.
         const std::size_t pad = loaded(first) ? 1 - first : first;
         setFlag(kPadFlags[pad], true);
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->dropItem(itemId);
+        takeItem(itemId);
         playSound("metalPlace");
         _refresh();
         return ItemUse{true, std::nullopt};

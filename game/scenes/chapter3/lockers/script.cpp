@@ -59,7 +59,7 @@ public:
         if (hotspotId.find("torch") != std::string::npos) {
             if (torchCollected()) return;
             scene->hideObjects("torch");
-            if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem("torch");
+            giveItem("torch");
             return;
         }
         if (hotspotId.find("locker") == std::string::npos || lockersSolved()) return;

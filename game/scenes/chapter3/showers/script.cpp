@@ -36,7 +36,7 @@ public:
         scene->showObjects("ten");
         playSound("chapter3-sand");
         setFlag("chapter3-tenPrinted");
-        if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->dropItem("ten");
+        takeItem("ten");
         return ItemUse{true, std::nullopt};
     }
 };

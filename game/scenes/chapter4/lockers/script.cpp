@@ -37,7 +37,7 @@ public:
             return ItemUse{false, placed.refusal};
         }
         writePadLoad(kLockersPadFlag, placed.load);
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->dropItem(itemId);
+        takeItem(itemId);
         playSound("metalPlace");
         playSound("chapter2-lockerOpen");
         _refresh();

@@ -54,7 +54,7 @@ public:
         _mark.markItemUse(*scene);
         if (hotspotId != "doorOpen" || !doorwayTakes(itemId, flagIsSet(kDoubleCubePlacedFlag))) return std::nullopt;
         setFlag(kDoubleCubePlacedFlag, true);
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->dropItem(itemId);
+        takeItem(itemId);
         playSound("metalPlace");
         _refresh();
         return ItemUse{true, std::nullopt};

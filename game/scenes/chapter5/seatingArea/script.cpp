@@ -81,7 +81,7 @@ public:
         _mark.markItemUse(*scene);
         if (count >= kLevels) return ItemUse{false, "I don't feel safe balancing any more on there."};
         ++count;
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->dropItem(itemId);
+        takeItem(itemId);
         // Storing the counts solves the puzzle when they match.
         setFlag(kOrderFlag, counts);
         if (scene == nullptr || scene->isDestroyed()) return ItemUse{true, std::nullopt};

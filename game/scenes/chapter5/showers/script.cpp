@@ -77,7 +77,7 @@ public:
         _mark.markItemUse(*scene);
         if (holdsKey(*shower)) return ItemUse{false, "There's already a key in this shower."};
         playSound("chapter5-keyTurn");
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->dropItem(itemId);
+        takeItem(itemId);
         setFlag(showerFlag(*shower), itemId);
         _refresh(false);
         playSound("keyInsert");

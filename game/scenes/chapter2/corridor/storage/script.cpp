@@ -27,7 +27,7 @@ public:
 
     void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
         if (hotspotId != "towels") return;
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem("towels");
+        giveItem("towels");
         setFlag(kTowelsInside, false);
         scene->hideObjects("towels");
     }

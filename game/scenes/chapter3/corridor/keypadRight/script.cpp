@@ -72,7 +72,7 @@ public:
         if (puzzle != kPuzzle) return;
         scene->performAfterDelay(kLeaveSeconds, [] {
             playSound("doorOpen");
-            if (auto* manager = vantor::Vantor::instance().SceneManager.get()) manager->goToPreviousScene();
+            goBack();
         });
     }
 

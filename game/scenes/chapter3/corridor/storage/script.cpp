@@ -46,7 +46,7 @@ public:
             speak("|I already rescued that one. Go on, little cube, be free.|");
         } else {
             scene->hideObjects("cube");
-            if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem(kCube);
+            giveItem(kCube);
         }
     }
 
@@ -60,7 +60,7 @@ public:
         if (itemId == "cageKey") {
             playSound("chapter3-cageOpen");
             setFlag(kCageFlag, true);
-            if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->dropItem(itemId);
+            takeItem(itemId);
             // The flag is set now; the lock only drops out of sight a moment later, and the next
             // visit draws it from the flag.
             scene->performAfterDelay(kLockFallSeconds, [this] { scene->hideObjects("cubeLocked"); });

@@ -58,7 +58,7 @@ public:
     void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
         if (!isWord(hotspotId)) return;
         scene->hideObjects(hotspotId);
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem(hotspotId);
+        giveItem(hotspotId);
     }
 
     void destroy() override {

@@ -80,7 +80,7 @@ public:
             } else if (itemCollected(kCube)) {
                 speak("|Now it's just an empty cage.|");
             } else {
-                if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem(kCube);
+                giveItem(kCube);
                 scene->hideObjects("cageOpenCube");
                 scene->hideObjects("quazzCube");
             }

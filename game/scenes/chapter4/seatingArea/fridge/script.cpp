@@ -38,7 +38,7 @@ public:
         scene->hideObjects("chains");
         scene->hideObjects("padlock");
         setFlag(kUnlockedFlag, true);
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->dropItem(itemId);
+        takeItem(itemId);
         scene->performAfterDelay(kDoorSeconds, [this] {
             playSound("chapter4-fridgeOpen");
             _showOpen();

@@ -56,7 +56,7 @@ public:
     std::optional<ItemUse> onItemUse(const std::string& itemId, const std::string& hotspotId, bool) override {
         if (itemId != kCog || hotspotId != "cogs") return std::nullopt;
         playSound("chapter5-cogPlacement");
-        if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->dropItem(kCog);
+        takeItem(kCog);
         setFlag(kCogPlaced);
         setFlag("cogJustPlaced");
         scene->showObjects("cog");
@@ -67,7 +67,7 @@ public:
             playSound("chapter5-cogHatchClose");
             scene->performAfterDelay(kBackAfterHatch, [] {
                 playSound("doorUnlock");
-                if (auto& manager = vantor::Vantor::instance().SceneManager) manager->goToPreviousScene();
+                goBack();
             });
         });
         return ItemUse{true, std::nullopt};

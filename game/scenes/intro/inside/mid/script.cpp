@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kOpenCabinets = "cabinetsOpen";
 
 void addItem(const std::string& id) {
-    if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->addItem(id);
+    giveItem(id);
 }
 
 class MidScript : public vantor::Script {

@@ -30,7 +30,7 @@ public:
     std::optional<ItemUse> onItemUse(const std::string& itemId, const std::string& hotspotId, bool) override {
         if (itemId != vending::kCoin || hotspotId != "coinSlot") return std::nullopt;
         playSound(vending::kCoinDropSound);
-        if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->dropItem(vending::kCoin);
+        takeItem(vending::kCoin);
         setFlag(vending::kColaFlag, true);
         // The coin takes a moment to fall through the machine. A player quick enough to take it
         // back before it lands must not see it arrive in the return afterwards.
@@ -49,7 +49,7 @@ public:
             speak("|It's not that interesting.|");
             return;
         }
-        if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->addItem(vending::kCoin);
+        giveItem(vending::kCoin);
         setFlag(vending::kColaFlag, false);
         _blink.stop();
         scene->hideScenery("coinReturn");

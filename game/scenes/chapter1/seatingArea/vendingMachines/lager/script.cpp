@@ -25,7 +25,7 @@ public:
     std::optional<ItemUse> onItemUse(const std::string& itemId, const std::string& hotspotId, bool) override {
         if (itemId != vending::kCoin || hotspotId != "coinSlot") return std::nullopt;
         playSound(vending::kCoinDropSound);
-        if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->dropItem(vending::kCoin);
+        takeItem(vending::kCoin);
         setFlag(vending::kLagerFlag, true);
         scene->performAfterDelay(0.5, [this] { _lights.start(*scene); });
         return ItemUse{true, std::nullopt};
