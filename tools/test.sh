@@ -11,9 +11,10 @@ echo "release tests done in $(( $(date +%s) - start )) s"
 if [ "${LIDOMERE_SKIP_ASAN:-0}" != 1 ]; then
   start=$(date +%s)
   # Framework, platform and the whole-game walkthrough under ASan+UBSan, drawing on the
-  # release build's resources; the content tests have run above. A failed test runs once more:
-  # the leak checker's own tracer sometimes crashes while it stops the GL driver's threads at
-  # exit ("Tracer caught signal 11"), which is no fault of the test; a real one fails twice.
+  # release build's resources; the content tests have run above. A failed test runs up to twice
+  # more: the leak checker's own tracer sometimes crashes while it stops the GL driver's threads
+  # at exit ("Tracer caught signal 11"), about one test in 200 a run and now and then the same
+  # test twice, which is no fault of the test; a real failure fails all three times.
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize
   ctest --preset sanitize
