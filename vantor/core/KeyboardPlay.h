@@ -32,7 +32,7 @@ public:
     // A slider moves by this much per left or right press.
     static constexpr double kSliderStep = 0.05;
 
-    enum class Kind { Hotspot, InventoryIcon, InventoryArrow, HudButton, Widget };
+    enum class Kind { Hotspot, InventoryIcon, InventoryArrow, HudButton, Photo, PhotoButton, Widget };
     // Something a click could reach, with the point the pointer rests on (centred coordinates).
     struct Target {
         Kind kind = Kind::Hotspot;
