@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,15 +17,18 @@
 #include "platform/display/Capture.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Storage.h"
+#include "vantor/core/KeyboardPlay.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
+#include "vantor/game/Settings.h"
 #include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/Photo.h"
 #include "vantor/ui/PhotoAlbumView.h"
+#include "support/TestApp.h"
 #include "vantor/ui/UiWorld.h"
 
 namespace fs = std::filesystem;
@@ -458,6 +462,61 @@ TEST_F(PhotoAlbumTest, TheFirstPhotoShownMakesTheScreenSizedOutlineOnceAndEveryP
     ASSERT_NE(album().prints()[0]->mask(), nullptr);
     EXPECT_EQ(album().prints()[0]->mask()->width(), 64);
     EXPECT_EQ(fs::last_write_time(outline), written);
+}
+
+// Played without a mouse: a print out on the scene is a focus target wherever it landed, its
+// buttons join once the pointer rests on it, and its close button puts it back.
+TEST_F(PhotoAlbumTest, KeyboardPlayReachesAPrintAndItsButtons) {
+    stopGame();
+    using Part = testsupport::AppPart;
+    testsupport::TestApp::start({Part::Puzzles, Part::SceneManager, Part::AudioManager, Part::Captions,
+                                 Part::Inventory, Part::Flags, Part::Settings, Part::Camera, Part::PhotoAlbum,
+                                 Part::Chapters, Part::KeyboardPlay});
+    platform::Runtime::setHeadlessFrameDrawing(false);
+    auto& app = Vantor::instance();
+    app.Settings->set(vantor::KeyboardPlay::kSetting, true);
+    vantor::KeyboardPlay& keys = *app.KeyboardPlay;
+    auto ids = [&] {
+        std::vector<std::string> found;
+        for (const auto& t : keys.targets()) found.push_back(t.id);
+        return found;
+    };
+    auto has = [&](const std::string& id) {
+        const auto all = ids();
+        return std::find(all.begin(), all.end(), id) != all.end();
+    };
+    havePhotos(1);
+    key("c");
+    frames(8);
+    EXPECT_TRUE(has("photo1"));
+    clickButton(slot(1), "popout");
+    ASSERT_EQ(album().prints().size(), 1u);
+    Photo& print = *album().prints()[0];
+    print.group()->x = 60;
+    print.group()->y = -20;
+    hover(-250, 130);  // off the print
+    frames(1);
+    EXPECT_FALSE(has("photo1")) << "the album closed";
+    EXPECT_TRUE(has("print1"));
+    EXPECT_FALSE(has("popout-close")) << "a print's buttons show only under the pointer";
+
+    for (std::size_t i = 0; i < ids().size() && !(keys.focused() && keys.focused()->id == "print1"); ++i)
+        keys.cycle(true);
+    ASSERT_TRUE(keys.focused());
+    ASSERT_EQ(keys.focused()->id, "print1");
+    frames(2);  // the pointer rests on it
+    EXPECT_TRUE(has("popout-close"));
+    EXPECT_TRUE(has("rotate"));
+    keys.move(vantor::KeyboardPlay::Direction::Up);
+    ASSERT_TRUE(keys.focused());
+    EXPECT_EQ(keys.focused()->id, "popout-close");
+    frames(1);
+    keys.pressFocused(true);
+    frames(1);
+    keys.pressFocused(false);
+    frames(2);
+    EXPECT_TRUE(album().prints().empty());
+    EXPECT_FALSE(has("print1"));
 }
 
 }  // namespace
