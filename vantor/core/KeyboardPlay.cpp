@@ -447,7 +447,29 @@ void KeyboardPlay::_gamepad(const platform::GamepadEvent& event) {
     } else if (event.button == "start") {
         // As Escape: the menu's own key works over the chapter card too.
         toggleMenu();
+    } else if (const char* hudButton = hudShortcutOf(event.button)) {
+        hudShortcut(hudButton);
     }
+}
+
+const char* KeyboardPlay::hudShortcutOf(const std::string& padButton) {
+    if (padButton == "x") return "camera";
+    if (padButton == "y") return "inventory";
+    if (padButton == "back") return "photoAlbum";
+    return nullptr;
+}
+
+void KeyboardPlay::hudShortcut(const std::string& id) {
+    auto& app = Vantor::instance();
+    if (frontScreen() || !app.SceneManager || SceneManager::inputBlocked()) return;
+    HUD* hud = app.SceneManager->getHUD();
+    if (!hud || hud->isHidden()) return;
+    // Exactly what a click on the visible HUD button sends, so every rule of its handlers holds.
+    for (const auto& [key, button] : hud->buttons())
+        if (button->getID() == id && button->isVisible()) {
+            EventBus::dispatch(Event("hud", "buttonPressed", {{"button", id}}));
+            return;
+        }
 }
 
 void KeyboardPlay::update(int) {

@@ -64,6 +64,10 @@ public:
     void pressFocused(bool down);
     void back();
     void toggleMenu();
+    // A controller's X, Y and Back stand for the camera, inventory and album buttons of the HUD
+    // while those show; the HUD event they send is the button's own.
+    [[nodiscard]] static const char* hudShortcutOf(const std::string& padButton);
+    void hudShortcut(const std::string& id);
 
     // Reading order of a set of points: rows (kRowTolerance) from the top, each left to right.
     [[nodiscard]] static std::vector<std::size_t> readingOrder(const std::vector<platform::Point>& points);
