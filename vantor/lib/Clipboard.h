@@ -21,8 +21,9 @@ public:
     Clipboard();
     explicit Clipboard(Route route) : _route(route) {}
 
-    // The route for an operating-system identifier of the platform ("linux", "html5", ...).
-    [[nodiscard]] static Route routeFor(const std::string& platformName);
+    // The route for an operating-system identifier of the platform ("linux", "html5", ...) and
+    // its environment; the development simulator always has one, whatever device it plays.
+    [[nodiscard]] static Route routeFor(const std::string& platformName, const std::string& environment = "device");
     [[nodiscard]] Route route() const { return _route; }
 
     // Puts the text on the clipboard; false without a route or when the clipboard refused it.

@@ -17,7 +17,7 @@
 #include "platform/display/Capture.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Storage.h"
-#include "vantor/core/KeyboardPlay.h"
+#include "vantor/aids/KeyboardPlay.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
 #include "vantor/game/Inventory.h"
