@@ -21,12 +21,13 @@
 #include "platform/input/Input.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Manager.h"
+#include "vantor/game/Access.h"
 
 namespace vantor {
 
 class KeyboardPlay : public Manager {
 public:
-    static constexpr const char* kSetting = "access-keyboardPlay";
+    static constexpr const char* kSetting = Access::kKeyboardPlay;
     // Rows for the reading order: targets whose points lie closer than this vertically.
     static constexpr float kRowTolerance = 12;
     // A slider moves by this much per left or right press.

@@ -1,4 +1,4 @@
-#include "vantor/core/KeyboardPlay.h"
+#include "vantor/aids/KeyboardPlay.h"
 
 #include <algorithm>
 #include <cmath>
