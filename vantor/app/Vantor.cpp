@@ -36,8 +36,9 @@
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/frontend/Frontend.h"
-#include "vantor/core/KeyboardPlay.h"
-#include "vantor/game/CaptionSpeech.h"
+#include "vantor/frontend/ScreenRegistry.h"
+#include "vantor/aids/KeyboardPlay.h"
+#include "vantor/aids/CaptionSpeech.h"
 #include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Cursor.h"
 
@@ -280,6 +281,14 @@ void Vantor::startGame() {
     vantor::Error::Params errorParams;
     if (base) errorParams.apiUrl = vantor::Error::ApiUrl{host + "/cloud/error/log.php", host + "/cloud/error/download.php"};
     errorParams.onError = [this](const Json& event) { return onError(event); };
+    errorParams.onPopup = [this](const std::string& type, const Json& record) {
+        if (!Frontend) return;
+        // Until the menu layer has an error popup, opening one would leave the layer open over
+        // nothing and stop the game.
+        const auto names = ScreenRegistry::popupNames();
+        if (std::find(names.begin(), names.end(), "error") == names.end()) return;
+        Frontend->openPopup("error", Json{{"type", type}, {"error", record}});
+    };
     errorParams.disableFileWriting = Device->isNintendoSwitch();
     Error = std::make_unique<vantor::Error>(std::move(errorParams));
     Clipboard = std::make_unique<vantor::Clipboard>();
