@@ -9,8 +9,6 @@
 #include "platform/display/Snapshot.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/SceneManager.h"
-#include "vantor/game/Inventory.h"
 #include "vantor/game/content/ScriptRegistry.h"
 #include "vantor/lib/Utils.h"
 
@@ -58,10 +56,7 @@ Scene::Scene(std::string name, std::shared_ptr<platform::Group> layer, std::opti
         _visual = snapshot;
     }
     _visual->name = "scene " + _name;
-    if (!layer) {
-        auto& app = Vantor::instance();
-        if (app.SceneManager) layer = app.SceneManager->sceneLayer();
-    }
+    if (!layer) layer = Vantor::instance().sceneLayer();
     if (layer) layer->insert(_visual);
 
     Json background = {
@@ -211,8 +206,7 @@ Hotspot* Scene::getHotspotAt(float x, float y) const {
 }
 
 bool Scene::_itemCollected(const std::string& itemId) {
-    auto& app = Vantor::instance();
-    return app.Inventory && app.Inventory->hasItemBeenCollected(itemId);
+    return Vantor::instance().itemCollected(itemId);
 }
 
 void Scene::_hideCollectedItems() {
@@ -238,7 +232,7 @@ void Scene::invalidate() {
 }
 
 void Scene::update(int dt) {
-    if (_destroyed || SceneManager::frontendOpen()) return;
+    if (_destroyed || Vantor::instance().menuLayerOpen()) return;
     ++_frames;
     _runDelayedFunctions();
     if (_destroyed) return;
@@ -251,7 +245,7 @@ void Scene::update(int dt) {
     if (_capture) {
         _capture->toFront();
         auto& app = Vantor::instance();
-        if (app.SceneManager) app.SceneManager->hudToFront();
+        app.hudToFront();
     }
 }
 
@@ -307,9 +301,10 @@ void Scene::_cancelFade() {
 
 std::shared_ptr<platform::ImageNode> Scene::captureScreen() {
     auto& app = Vantor::instance();
-    if (!app.SceneManager || !app.SceneManager->getVisual()) return nullptr;
+    const auto visual = app.gameLayer();
+    if (!visual) return nullptr;
     EventBus::dispatch(Event("camera", "prePhoto"));
-    auto image = platform::Capture::node(app.SceneManager->getVisual());
+    auto image = platform::Capture::node(visual);
     EventBus::dispatch(Event("camera", "postPhoto"));
     if (!image) return nullptr;
     // The capture is placed in content coordinates; scenes work in centred ones.
