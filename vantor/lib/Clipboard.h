@@ -1,8 +1,9 @@
 #pragma once
 // Copies a text to the system clipboard and reads it back, so that a save ID can be pasted
-// elsewhere. The route is fixed when the object is made, from the operating system the
-// platform reports: the desktops and phones go through the window system's clipboard; the
-// web build has none, and there copy answers false and paste nothing.
+// elsewhere. The route is fixed when the object is made, from the operating system and the
+// environment the platform reports: the desktops, the phones and the development simulator go
+// through the window system's clipboard; the web build and the console have none, and there
+// copy answers false and paste nothing.
 
 #include <functional>
 #include <optional>

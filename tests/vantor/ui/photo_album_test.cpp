@@ -420,6 +420,50 @@ TEST_F(PhotoAlbumTest, APoppedOutPrintIsMovedTurnedAndResizedWithinItsLimits) {
     EXPECT_TRUE(album().prints().empty());
 }
 
+TEST_F(PhotoAlbumTest, TheFirstPhotoShownMakesTheScreenSizedOutlineOnceAndEveryPhotoIsMaskedByIt) {
+    // Named after the screen in content units, written as numbers are: no decimals when whole.
+    const struct {
+        float width, height;
+        const char* name;
+    } names[] = {{640, 360, "photoAlbum_mask_640_360.jpg"}, {568.5f, 320, "photoAlbum_mask_568.5_320.jpg"}};
+    for (const auto& n : names) EXPECT_EQ(Photo::maskFilename(n.width, n.height), n.name);
+
+    const float w = platform::Window::visibleContentWidth(), h = platform::Window::visibleContentHeight();
+    const std::string outline = documents + "/" + Photo::maskFilename(w, h);
+    fs::remove(outline);
+    havePhotos(2);
+    EXPECT_FALSE(fs::exists(outline)) << "no photo shown yet";
+    key("c");
+    frames(8);
+    ASSERT_TRUE(fs::exists(outline));
+
+    // The screen at its pixels; each photo's image, notes and canvas masked by it, fitted to the
+    // photo in each axis and mirrored (or not) on its own.
+    for (int n : {1, 2}) {
+        const auto& mask = slot(n).mask();
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->width(), static_cast<float>(platform::Window::pixelWidth()));
+        EXPECT_EQ(mask->height(), static_cast<float>(platform::Window::pixelHeight()));
+        ASSERT_NE(slot(n).notesGroup(), nullptr);
+        EXPECT_EQ(slot(n).notesGroup()->mask(), mask);
+        EXPECT_NEAR(std::abs(slot(n).notesGroup()->maskScaleX) * mask->width(), w, 1e-3f);
+        EXPECT_NEAR(std::abs(slot(n).notesGroup()->maskScaleY) * mask->height(), h, 1e-3f);
+    }
+    EXPECT_EQ(slot(1).mask()->texture(), slot(2).mask()->texture()) << "one file, read once";
+
+    // Made once: a print popped out later uses the file as it stands and leaves it alone.
+    const std::vector<std::uint8_t> grey(64 * 36 * 4, 200);
+    ASSERT_TRUE(platform::Capture::savePixels(grey, 64, 36, Photo::maskFilename(w, h), platform::Directory::Documents,
+                                              platform::Capture::Format::Jpeg));
+    platform::ImageNode::purgeCache();
+    const auto written = fs::last_write_time(outline);
+    clickButton(slot(1), "popout");
+    ASSERT_EQ(album().prints().size(), 1u);
+    ASSERT_NE(album().prints()[0]->mask(), nullptr);
+    EXPECT_EQ(album().prints()[0]->mask()->width(), 64);
+    EXPECT_EQ(fs::last_write_time(outline), written);
+}
+
 // Played without a mouse: a print out on the scene is a focus target wherever it landed, its
 // buttons join once the pointer rests on it, and its close button puts it back.
 TEST_F(PhotoAlbumTest, KeyboardPlayReachesAPrintAndItsButtons) {

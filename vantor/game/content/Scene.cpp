@@ -6,6 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "platform/display/Capture.h"
+#include "platform/display/Image.h"
 #include "platform/display/Snapshot.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
@@ -59,6 +60,9 @@ Scene::Scene(std::string name, std::shared_ptr<platform::Group> layer, std::opti
     if (!layer) layer = Vantor::instance().sceneLayer();
     if (layer) layer->insert(_visual);
 
+    // The pictures are made into nodes one by one below; decoding them side by side first
+    // spares the wait for each in turn.
+    platform::ImageNode::decodeSoon(ScenePrefetcher::imagesOf(_name, _config));
     Json background = {
         {"path", folder() + Utils::textOf(_config, "background").value_or("back.jpg")}, {"x", 0}, {"y", 0}};
     _scenery.push_back(std::make_unique<Scenery>(std::move(background), this, _content));
