@@ -62,7 +62,7 @@ Scene::Scene(std::string name, std::shared_ptr<platform::Group> layer, std::opti
 
     // The pictures are made into nodes one by one below; decoding them side by side first
     // spares the wait for each in turn.
-    platform::ImageNode::decodeSoon(ScenePrefetcher::imagesOf(_name, _config));
+    platform::ImageNode::decodeSoon(imagesOf(_name, _config));
     Json background = {
         {"path", folder() + Utils::textOf(_config, "background").value_or("back.jpg")}, {"x", 0}, {"y", 0}};
     _scenery.push_back(std::make_unique<Scenery>(std::move(background), this, _content));
@@ -301,6 +301,31 @@ void Scene::_runDelayedFunctions() {
 void Scene::_cancelFade() {
     if (_fade) platform::Tween::cancel(_fade);
     _fade = 0;
+}
+
+std::vector<std::string> Scene::imagesOf(const std::string& name, const Json& config) {
+    const std::string folder = "game/scenes/" + name + "/";
+    std::vector<std::string> paths;
+    std::string background = "back.jpg";
+    if (config.is_object()) {
+        if (auto it = config.find("background"); it != config.end() && it->is_string())
+            background = it->get<std::string>();
+    }
+    paths.push_back(folder + background);
+    if (!config.is_object()) return paths;
+    for (const char* key : {"scenery", "hotspots"}) {
+        auto list = config.find(key);
+        if (list == config.end() || !list->is_array()) continue;
+        for (const auto& entry : *list) {
+            if (!entry.is_object()) continue;
+            auto path = entry.find("path");
+            if (path != entry.end() && path->is_string()) {
+                const std::string file = folder + path->get<std::string>();
+                if (std::find(paths.begin(), paths.end(), file) == paths.end()) paths.push_back(file);
+            }
+        }
+    }
+    return paths;
 }
 
 std::shared_ptr<platform::ImageNode> Scene::captureScreen() {
