@@ -104,10 +104,16 @@ void BM_FullScreenFrame(benchmark::State& state) {
     state.SetLabel(filter ? filter->name : "plain quad");
     platform::Runtime::step();  // upload and compile once
     glFinish();
+    const float x = image->x;
+    bool odd = false;
     for (auto _ : state) {
+        // Moved by a hair each time: a still picture would be a repeated frame that draws nothing.
+        odd = !odd;
+        image->x = x + (odd ? 0.0f : 0.001f);
         platform::Runtime::step();
         glFinish();  // the GPU's work, not only its queueing
     }
+    image->x = x;
     state.counters["draw_calls"] = platform::Stage::lastFrameStats().drawCalls;
     image->removeSelf();
 }

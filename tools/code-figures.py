@@ -4,6 +4,11 @@
   tools/code-figures.py includes [ROOT]    the folder-level include graph inside vantor/: every
                                            edge, the pairs of folders that include each other,
                                            and the cycles (strongly connected folder groups)
+  tools/code-figures.py check [ROOT]       the layer check: fails (status 1), naming the file and
+                                           the line, when an include inside vantor/ runs up the
+                                           order of vantor/README.md, when a folder is missing
+                                           from that order, or when an upward edge it still
+                                           lists no longer exists (the list only shrinks)
   tools/code-figures.py functions [ROOT] [N]
                                            the N longest function bodies in vantor/ and game/
                                            (.cpp files), in lines
@@ -24,22 +29,90 @@ def folder_of(path):
     return os.path.dirname(path)
 
 
-def include_graph(root):
-    edges = defaultdict(set)
+def includes(root):
+    """(file, line number, source folder, included folder, included path) of every include of
+    a vantor/ header from another vantor/ folder."""
+    found = []
     for base, _, files in os.walk(os.path.join(root, "vantor")):
-        for name in files:
+        for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.join(base, name)
-            source = folder_of(os.path.relpath(path, root))
+            rel = os.path.relpath(path, root)
+            source = folder_of(rel)
             with open(path, encoding="utf-8", errors="replace") as f:
-                for line in f:
+                for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
                     if m:
                         target = folder_of(m.group(1))
                         if target != source:
-                            edges[source].add(target)
+                            found.append((rel, number, source, target, m.group(1)))
+    return found
+
+
+def include_graph(root):
+    edges = defaultdict(set)
+    for _, _, source, target, _ in includes(root):
+        edges[source].add(target)
     return edges
+
+
+def folders(root):
+    """Every folder under vantor/ that holds a .h or .cpp file."""
+    found = set()
+    for base, _, files in os.walk(os.path.join(root, "vantor")):
+        if any(name.endswith((".h", ".cpp")) for name in files):
+            found.add(os.path.relpath(base, root))
+    return found
+
+
+def layer_order(root):
+    """The layers, top first, and the upward edges still to clear, from vantor/README.md: the
+    first word of each line of its `layers` block, and each "a -> b" line of its `upward`
+    block (folders named below vantor/)."""
+    text = open(os.path.join(root, "vantor", "README.md"), encoding="utf-8").read()
+
+    def block(kind):
+        m = re.search(r"^```" + kind + r"\n(.*?)^```", text, re.S | re.M)
+        if not m:
+            raise SystemExit(f"vantor/README.md has no ```{kind} block")
+        return [line.split() for line in m.group(1).splitlines() if line.strip()]
+
+    order = ["vantor/" + words[0] for words in block("layers")]
+    upward = set()
+    for words in block("upward"):
+        if len(words) < 3 or words[1] != "->":
+            raise SystemExit(f"vantor/README.md: not an edge: {' '.join(words)}")
+        upward.add(("vantor/" + words[0], "vantor/" + words[2]))
+    return order, upward
+
+
+def check_layers(root):
+    order, upward = layer_order(root)
+    problems = []
+    duplicates = sorted({f for f in order if order.count(f) > 1})
+    for folder in duplicates:
+        problems.append(f"{folder} is named twice in the layer order")
+    rank = {folder: len(order) - i for i, folder in enumerate(order)}  # the top has the highest
+    for folder in sorted(folders(root) - set(rank)):
+        problems.append(f"{folder} has no place in the layer order of vantor/README.md")
+    seen = set()
+    for rel, number, source, target, header in includes(root):
+        if source not in rank or target not in rank or rank[target] < rank[source]:
+            continue
+        seen.add((source, target))
+        if (source, target) not in upward:
+            problems.append(f"{rel}:{number}: includes {header}, but {target} sits above {source}")
+    for source, target in sorted(upward - seen):
+        problems.append(f"{source} -> {target} is listed as running up but no longer does: "
+                        "drop it from the upward block of vantor/README.md")
+    for line in problems:
+        print(line)
+    if problems:
+        return 1
+    print(f"{len(order)} layers; every include runs down"
+          + (f", but for the {len(upward)} folder edges still listed as running up" if upward else ""))
+    return 0
 
 
 def strongly_connected(edges):
@@ -183,12 +256,14 @@ def report_functions(root, most):
 
 
 def main(argv):
-    if len(argv) < 2 or argv[1] not in ("includes", "functions"):
+    if len(argv) < 2 or argv[1] not in ("includes", "check", "functions"):
         print(__doc__.strip())
         return 2
     root = argv[2] if len(argv) > 2 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     if argv[1] == "includes":
         report_includes(root)
+    elif argv[1] == "check":
+        return check_layers(root)
     else:
         report_functions(root, int(argv[3]) if len(argv) > 3 else 15)
     return 0

@@ -36,8 +36,7 @@ void BirdHeadScript::onLoad() {
     }
 }
 
-void BirdHeadScript::onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) {
-    if (itemId) return;
+void BirdHeadScript::onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) {
     if (hotspotId == "stone") {
         if (!_stoneHere()) return;
         clearFlag(_stoneFlag());

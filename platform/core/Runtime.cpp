@@ -291,6 +291,15 @@ bool Runtime::init(const Options& options, std::string* error) {
     s.nextFrameMs = 0;
 
     if (!setUpStorage(s.options, error)) return false;
+    // The pictures the last start showed first are decoded while the window and driver start.
+    if (s.options.rememberStartPictures) detail::beginStartList();
+    // Should the start fail below, its decode threads stop with it.
+    struct StopDecodesOnFailure {
+        bool started = false;
+        ~StopDecodesOnFailure() {
+            if (!started) detail::stopDecodePool();
+        }
+    } decodes;
     Native::setProfile(s.options.device);
     Random::seed(s.options.seed ? *s.options.seed
                                 : static_cast<std::uint64_t>(std::time(nullptr)) ^
@@ -382,6 +391,7 @@ bool Runtime::init(const Options& options, std::string* error) {
     detail::gamepadsInit(s.options.headless);
     s.counterStart = SDL_GetPerformanceCounter();
     s.initialised = true;
+    decodes.started = true;
     return true;
 }
 
@@ -391,6 +401,8 @@ void Runtime::shutdown() {
     // Files still being written are finished, so nothing handed over is lost.
     Background::shutdown();
     Prefetch::shutdown();
+    detail::stopDecodePool();
+    detail::endStartList();
     detail::clearTimersAndTweens();
     s.listeners.clear();
     if (s.audioOpen) detail::audioShutdown();
@@ -440,6 +452,7 @@ void Runtime::step() {
         detail::renderStage();
         detail::presentFrame();
     }
+    if (s.frames == 1) detail::endStartList();
     if (s.frameTimer) {
         // The time of the work done, not of handing it to the driver.
         glFinish();

@@ -21,6 +21,9 @@ struct Options {
     int windowHeight = 720;
     std::string title = "Lidomere";
     bool audio = true;                // false: no audio device at all (audio calls do nothing)
+    // Keep, in the caches folder, the list of pictures this start decoded before its first
+    // frame, and decode the last start's list from the outset (the game; not tests).
+    bool rememberStartPictures = false;
 };
 
 using FrameListenerId = std::uint64_t;

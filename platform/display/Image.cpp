@@ -48,6 +48,10 @@ void ImageNode::prefetch(const std::vector<std::string>& paths, Directory dir) {
     detail::prefetchImages(paths, dir);
 }
 
+void ImageNode::decodeSoon(const std::vector<std::string>& paths, Directory dir) {
+    detail::decodeImagesSoon(paths, dir);
+}
+
 void ImageNode::purgeCache() {
     detail::purgeTextureCache();
 }

@@ -46,6 +46,9 @@ public:
     // the one before (decodes not started for files it does not name are dropped); what is
     // decoded joins the cache under its budget.
     static void prefetch(const std::vector<std::string>& paths, Directory dir = Directory::Resource);
+    // Has the best variant of each path decoded now on several threads, for pictures about to
+    // be made into nodes one after another (a scene being built).
+    static void decodeSoon(const std::vector<std::string>& paths, Directory dir = Directory::Resource);
     // Drops cached textures no node uses any more.
     static void purgeCache();
     // Cached textures no node uses are kept for reuse while the cache holds at most this many

@@ -125,7 +125,7 @@ public:
         int snapshotsRedrawn = 0;  // snapshots whose texture was drawn again
         // False when nothing on the stage had changed and the last frame was shown again.
         bool drawn = false;
-        int imageDecodes = 0;  // image files decoded on the main thread for the frame
+        int imageDecodes = 0;  // image files decoded for the frame (on its thread or by decodeSoon)
     };
     [[nodiscard]] static FrameStats lastFrameStats();
     // Renders the stage now, without presenting (the frame loop renders on its own). A stage

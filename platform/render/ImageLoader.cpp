@@ -42,7 +42,9 @@ std::shared_ptr<Texture> loadImage(const std::string& path, Directory dir, bool 
     return nullptr;
 }
 
-void prefetchImages(const std::vector<std::string>& paths, Directory dir) {
+namespace {
+
+std::vector<std::pair<std::string, float>> bestVariants(const std::vector<std::string>& paths, Directory dir) {
     const auto order = variantOrder(Window::contentScale());
     std::vector<std::pair<std::string, float>> files;
     std::error_code ec;
@@ -56,7 +58,17 @@ void prefetchImages(const std::vector<std::string>& paths, Directory dir) {
             break;
         }
     }
-    prefetchTextures(files);
+    return files;
+}
+
+}  // namespace
+
+void prefetchImages(const std::vector<std::string>& paths, Directory dir) {
+    prefetchTextures(bestVariants(paths, dir));
+}
+
+void decodeImagesSoon(const std::vector<std::string>& paths, Directory dir) {
+    decodeSoon(bestVariants(paths, dir));
 }
 
 }  // namespace platform::detail

@@ -22,5 +22,7 @@ namespace platform::detail {
 // Has the best variant of each path decoded ahead of need (prefetchTextures); paths that name
 // no file are skipped without a word (they are reported when they are loaded).
 void prefetchImages(const std::vector<std::string>& paths, Directory dir);
+// The same on the threads of decodeSoon.
+void decodeImagesSoon(const std::vector<std::string>& paths, Directory dir);
 
 }  // namespace platform::detail

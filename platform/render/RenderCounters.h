@@ -7,7 +7,7 @@ struct RenderCounters {
     int drawCalls = 0;
     int textRasterisations = 0;
     int textureUploads = 0;
-    int imageDecodes = 0;  // image files decoded on the main thread
+    int imageDecodes = 0;  // image files decoded for the frame (on the main thread or decodeSoon's)
     int nodesDrawn = 0;
     int snapshotsRedrawn = 0;
     int opaqueDrawCalls = 0;  // draws of opaque pictures made without blending

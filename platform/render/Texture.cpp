@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sched.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -9,6 +10,9 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,6 +20,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Gl.h"
 #include "platform/render/RenderCounters.h"
+#include "platform/storage/Storage.h"
 
 namespace platform {
 
@@ -208,13 +213,65 @@ struct Decode {
     std::shared_ptr<Texture> texture;  // none when the file could not be decoded
     std::filesystem::file_time_type modified;  // of the file as it was decoded
     std::uintmax_t size = 0;
+    // Wanted now (decodeSoon), not merely ahead: later prefetch wishes do not call it off.
+    // Main thread only.
+    bool urgent = false;
 };
 
 struct Prefetched {
     std::unordered_map<std::string, std::shared_ptr<Decode>> decodes;
     // Cached but not yet uploaded, oldest first.
     std::deque<std::weak_ptr<Texture>> uploads;
+    // Urgent decodes nobody has asked for yet; taken into the cache once they are done.
+    std::vector<std::shared_ptr<Decode>> unclaimed;
 };
+
+// Threads for decodes wanted now: as many as the cores the process may run on, up to four.
+struct DecodePool {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<Decode>> queue;
+    std::condition_variable idle;
+    std::vector<std::thread> threads;
+    int running = 0;
+    bool stopping = false;
+    ~DecodePool() { stop(); }
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_all();
+        for (auto& thread : threads) thread.join();
+        threads.clear();
+    }
+};
+
+DecodePool& pool() {
+    static DecodePool p;
+    return p;
+}
+
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// What the last start decoded before its first frame, and what this one has so far.
+struct StartList {
+    bool recording = false;
+    std::vector<std::string> read;      // "density<TAB>path" lines, paths in the resource folder
+    std::vector<std::string> recorded;
+    std::unordered_set<std::string> seen;
+};
+
+StartList& startList() {
+    static StartList l;
+    return l;
+}
 
 Prefetched& prefetched() {
     static Prefetched p;
@@ -266,9 +323,75 @@ std::shared_ptr<Texture> takeDecode(const std::string& path, std::filesystem::fi
     return std::move(d->texture);
 }
 
+void poolLoop() {
+    auto& pl = pool();
+    for (;;) {
+        std::shared_ptr<Decode> d;
+        {
+            std::unique_lock lock(pl.mutex);
+            pl.wake.wait(lock, [&] { return pl.stopping || !pl.queue.empty(); });
+            if (pl.stopping) return;
+            d = std::move(pl.queue.front());
+            pl.queue.pop_front();
+            ++pl.running;
+        }
+        decodeAhead(*d);
+        std::lock_guard lock(pl.mutex);
+        --pl.running;
+        pl.idle.notify_all();
+    }
+}
+
+void startPool() {
+    auto& pl = pool();
+    if (!pl.threads.empty()) return;
+    std::lock_guard lock(pl.mutex);
+    pl.stopping = false;
+    const unsigned count = std::min(4u, usableCores());
+    for (unsigned i = 0; i < count; ++i) pl.threads.emplace_back(poolLoop);
+}
+
+// Urgent decodes that are done and that nobody took go into the cache like prefetched ones.
+void adoptFinishedDecodes() {
+    auto& p = prefetched();
+    if (p.unclaimed.empty()) return;
+    std::erase_if(p.unclaimed, [&p](const std::shared_ptr<Decode>& d) {
+        auto it = p.decodes.find(d->path);
+        if (it == p.decodes.end() || it->second != d) return true;  // taken or dropped
+        std::lock_guard lock(d->mutex);
+        if (d->state == Decode::State::Cancelled) return true;
+        if (d->state != Decode::State::Done) return false;
+        p.decodes.erase(it);
+        if (!d->texture) return true;
+        auto& c = cache();
+        if (!c.entries.count(d->path)) {
+            insert(c, d->path, d->texture, d->modified, d->size);
+            p.uploads.push_back(d->texture);
+            trim(c);
+        }
+        d->texture.reset();
+        return true;
+    });
+}
+
+std::optional<std::string> resourceRelative(const std::string& absolutePath) {
+    std::string root = Storage::directory(Directory::Resource);
+    if (root.empty()) return std::nullopt;
+    if (root.back() != '/') root += '/';
+    if (absolutePath.size() <= root.size() || absolutePath.compare(0, root.size(), root) != 0) return std::nullopt;
+    return absolutePath.substr(root.size());
+}
+
+constexpr const char* kStartListFile = "start-pictures.txt";
+
 }  // namespace
 
 std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density) {
+    if (auto& list = startList(); list.recording)
+        if (auto relative = resourceRelative(absolutePath)) {
+            auto line = std::to_string(static_cast<int>(density)) + "\t" + *relative;
+            if (list.seen.insert(line).second) list.recorded.push_back(std::move(line));
+        }
     auto& c = cache();
     std::error_code ec;
     auto modified = std::filesystem::last_write_time(absolutePath, ec);
@@ -294,7 +417,7 @@ void prefetchTextures(const std::vector<std::pair<std::string, float>>& files) {
     for (const auto& file : files) wanted.insert(file.first);
     // Wishes of an earlier call that this one does not repeat: the player has moved on.
     for (auto it = p.decodes.begin(); it != p.decodes.end();) {
-        if (wanted.count(it->first)) {
+        if (wanted.count(it->first) || it->second->urgent) {
             ++it;
             continue;
         }
@@ -332,7 +455,87 @@ void prefetchTextures(const std::vector<std::pair<std::string, float>>& files) {
     }
 }
 
+void decodeSoon(const std::vector<std::pair<std::string, float>>& files) {
+    auto& c = cache();
+    auto& p = prefetched();
+    ensureImageInit();
+    bool queued = false;
+    for (const auto& [path, density] : files) {
+        if (auto cached = c.entries.find(path); cached != c.entries.end()) {
+            cached->second.lastUse = ++c.clock;
+            continue;
+        }
+        if (auto running = p.decodes.find(path); running != p.decodes.end()) {
+            running->second->urgent = true;  // already on its way
+            continue;
+        }
+        auto d = std::make_shared<Decode>();
+        d->path = path;
+        d->density = density;
+        d->urgent = true;
+        p.decodes.emplace(path, d);
+        p.unclaimed.push_back(d);
+        renderCounters().imageDecodes++;  // for this frame, though not on its thread
+        if (!queued) startPool();
+        queued = true;
+        std::lock_guard lock(pool().mutex);
+        pool().queue.push_back(std::move(d));
+    }
+    if (queued) pool().wake.notify_all();
+}
+
+void finishDecodesSoon() {
+    auto& pl = pool();
+    {
+        std::unique_lock lock(pl.mutex);
+        pl.idle.wait(lock, [&] { return pl.threads.empty() || (pl.queue.empty() && pl.running == 0); });
+    }
+    adoptFinishedDecodes();
+}
+
+void stopDecodePool() {
+    pool().stop();
+    // Those never started stay Queued: whoever asks for them decodes them on the spot.
+    prefetched().unclaimed.clear();
+}
+
+void beginStartList() {
+    auto& list = startList();
+    list = StartList{};
+    list.recording = true;
+    if (!Storage::isFile(kStartListFile, Directory::Caches)) return;  // the first start
+    auto text = Storage::read(kStartListFile, Directory::Caches);
+    if (!text) return;
+    std::vector<std::pair<std::string, float>> files;
+    std::istringstream lines(*text);
+    std::string line;
+    while (std::getline(lines, line) && files.size() < 256) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab > 1 || line[0] < '1' || line[0] > '4') continue;
+        // Storage refuses what would leave the resource folder.
+        auto absolute = Storage::pathFor(line.substr(tab + 1), Directory::Resource);
+        std::error_code ec;
+        if (!absolute || !std::filesystem::is_regular_file(*absolute, ec)) continue;
+        list.read.push_back(line);
+        files.emplace_back(std::move(*absolute), static_cast<float>(line[0] - '0'));
+    }
+    decodeSoon(files);
+}
+
+void endStartList() {
+    auto& list = startList();
+    if (!list.recording) return;
+    list.recording = false;
+    if (list.recorded == list.read) return;
+    std::string text;
+    for (const auto& line : list.recorded) text += line + "\n";
+    // Only a shortcut for the next start, so not flushed to the disk: a torn or failed write
+    // costs the next start its head start and nothing else (the lines are checked when read).
+    (void)Storage::write(kStartListFile, Directory::Caches, text);
+}
+
 bool uploadPrefetchedTexture() {
+    adoptFinishedDecodes();
     auto& p = prefetched();
     while (!p.uploads.empty()) {
         auto texture = p.uploads.front().lock();
@@ -367,6 +570,7 @@ void clearTextureCache() {
     }
     p.decodes.clear();
     p.uploads.clear();
+    p.unclaimed.clear();
 }
 
 void setTextureCacheBudget(std::size_t bytes) {

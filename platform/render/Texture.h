@@ -59,6 +59,21 @@ void purgeTextureCache();
 // before: decodes it does not repeat are dropped. A file asked for while its decode runs waits
 // for it instead of decoding it twice.
 void prefetchTextures(const std::vector<std::pair<std::string, float>>& files);
+// Decodes these files now on a few threads of their own (as many as the cores, up to four):
+// for pictures about to be shown, whose decodes would otherwise run one after another on the
+// main thread. Asking for one while it is decoded waits for it; one not yet started is decoded
+// by the asker. Later prefetch wishes do not call these off; unclaimed ones go into the cache.
+void decodeSoon(const std::vector<std::pair<std::string, float>>& files);
+// Waits until the threads of decodeSoon have nothing left and takes what they made into the
+// cache (tests, benchmarks).
+void finishDecodesSoon();
+// Stops the threads of decodeSoon (runtime shutdown); decodes not started are dropped.
+void stopDecodePool();
+// The pictures of the resource folder decoded before the first frame are recorded, so that the
+// next start decodes them (decodeSoon) from the outset while the window and the driver start.
+// begin reads the last start's list and starts its decodes; end stores this start's list.
+void beginStartList();
+void endStartList();
 // Uploads the oldest prefetched picture still cached and not yet on the GPU; false when none.
 bool uploadPrefetchedTexture();
 // Prefetched files not yet decoded or not yet taken into the cache.

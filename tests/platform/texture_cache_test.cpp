@@ -14,7 +14,9 @@
 #include "platform/display/Shapes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/storage/Storage.h"
 #include "tests/platform/ImageFixtures.h"
+#include "tests/support/Headless.h"
 
 using namespace platform;
 
@@ -203,6 +205,91 @@ TEST_F(TextureCacheTest, OpaquePicturesDrawnWithoutBlendingLookTheSame) {
     ASSERT_TRUE(Capture::screenPixels(blended, w, h));
     Stage::setCaching(true);
     EXPECT_TRUE(unblended == blended);
+}
+
+// Pictures decoded side by side on the decode threads: what is asked for gives the same pixels
+// as a decode on the spot, what nobody asked for goes into the cache, and a later wish to read
+// other pictures ahead does not call them off.
+TEST_F(TextureCacheTest, PicturesDecodedSoonLookTheSameAndAreKeptWhenNobodyAsksYet) {
+    testsupport::writePng(resource("grad.png"), 64, 32, [](int x, int y) {
+        return testsupport::Rgba{x * 4, y * 8, 90, (x + y) % 2 ? 255 : 128};
+    });
+    auto show = [this](std::vector<std::uint8_t>& pixels) {
+        auto node = ImageNode::create("grad.png");
+        ASSERT_NE(node, nullptr);
+        node->x = 100;
+        node->y = 100;
+        root()->insert(node);
+        Runtime::step();
+        int w = 0, h = 0;
+        ASSERT_TRUE(Capture::screenPixels(pixels, w, h));
+        root()->removeAll();
+    };
+    std::vector<std::uint8_t> direct, soon;
+    show(direct);
+    ImageNode::purgeCache();
+    ImageNode::decodeSoon({"grad.png"});
+    show(soon);  // taken from its decode, whether running or done
+    EXPECT_TRUE(direct == soon);
+
+    ImageNode::purgeCache();
+    {
+        WorkerHold hold;
+        ImageNode::decodeSoon({"a.png", "b.png", "missing.png"});
+        ImageNode::prefetch({"c.png"});  // the read-ahead moves on: a and b are still wanted
+        EXPECT_EQ(detail::prefetchesInFlight(), 3u);
+        detail::finishDecodesSoon();
+    }
+    Prefetch::finishAll();
+    Runtime::step();
+    EXPECT_EQ(ImageNode::cacheBytes(), _before + 3 * kPicture) << "a, b and c, each once";
+    EXPECT_EQ(decodesOnTheMainThread([] {
+                  EXPECT_NE(ImageNode::create("a.png"), nullptr);
+                  EXPECT_NE(ImageNode::create("b.png"), nullptr);
+              }),
+              0);
+}
+
+// The pictures of the resource folder that a start needed before its first frame are listed in
+// the caches folder, and the next start decodes that list from the outset. A list that names
+// files outside the resource folder or is garbled decodes nothing it should not.
+TEST_F(TextureCacheTest, AStartDecodesFromTheOutsetWhatTheLastStartShowedFirst) {
+    const std::string savedCaches = Storage::directory(Directory::Caches);
+    Storage::setDirectory(Directory::Caches, testsupport::makeTempDir("caches"));
+    testsupport::writeSolidPng(resource("sub/e@2x.png"), 100, 100, {10, 200, 40, 255});
+
+    detail::beginStartList();  // nothing listed yet
+    {
+        auto a = ImageNode::create("a.png");
+        auto again = ImageNode::create("a.png");
+        auto e = ImageNode::create("sub/e.png");
+        EXPECT_NE(e, nullptr);
+    }
+    detail::endStartList();
+    const auto list = Storage::read("start-pictures.txt", Directory::Caches);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(*list, "1\ta.png\n2\tsub/e@2x.png\n") << "each once, in the order asked for, by the file decoded";
+    (void)ImageNode::create("b.png");  // after the first frame: not listed
+    detail::endStartList();
+    EXPECT_EQ(*Storage::read("start-pictures.txt", Directory::Caches), *list);
+
+    ImageNode::purgeCache();
+    detail::beginStartList();
+    detail::finishDecodesSoon();
+    EXPECT_EQ(ImageNode::cacheBytes(), _before + 2 * kPicture);
+    EXPECT_EQ(decodesOnTheMainThread([] { EXPECT_NE(ImageNode::create("a.png"), nullptr); }), 0);
+    detail::endStartList();
+
+    ImageNode::purgeCache();
+    const std::string outside = testsupport::makeTempDir("outside");
+    testsupport::writeSolidPng(outside + "/x.png", 100, 100, {1, 2, 3, 255});
+    ASSERT_TRUE(Storage::write("start-pictures.txt", Directory::Caches,
+                               "1\t../outside/x.png\n1\t" + outside + "/x.png\n9\tb.png\n12\tb.png\nb.png\n\t\n1\tnone.png\n"));
+    detail::beginStartList();
+    detail::finishDecodesSoon();
+    EXPECT_EQ(ImageNode::cacheBytes(), _before);
+    detail::endStartList();
+    Storage::setDirectory(Directory::Caches, savedCaches);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "platform/storage/Storage.h"
 #include "vantor/autoplay/Driver.h"
 #include "vantor/core/FrameStats.h"
-#include "vantor/core/KeyboardPlay.h"
+#include "vantor/aids/KeyboardPlay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SaveManager.h"
 #include "vantor/core/managers/SceneManager.h"

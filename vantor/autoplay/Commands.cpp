@@ -10,7 +10,7 @@
 #include "platform/display/Text.h"
 #include "platform/storage/Storage.h"
 #include "vantor/autoplay/Driver.h"
-#include "vantor/core/KeyboardPlay.h"
+#include "vantor/aids/KeyboardPlay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/frontend/Frontend.h"

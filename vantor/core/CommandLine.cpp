@@ -136,6 +136,7 @@ platform::Options CommandLine::platformOptions() const {
     options.resourceDir = resourcesDir;
     options.documentsDir = documentsDir;
     if (!device.empty()) options.device = device;
+    options.rememberStartPictures = true;
     return options;
 }
 

@@ -16,6 +16,7 @@ struct State {
     bool recording = false;
     Clock::time_point started;
     double firstFrameMs = -1;
+    double firstFrameClockMs = -1;  // the monotonic clock's reading, comparable across processes
     std::string command;
     std::string events;
     std::vector<FrameStats::Frame> frames;
@@ -48,8 +49,11 @@ void FrameStats::start() {
     s.started = Clock::now();
     platform::Runtime::setFrameTimer([](std::uint64_t frame, double ms) {
         auto& st = state();
-        if (st.firstFrameMs < 0)
-            st.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - st.started).count();
+        if (st.firstFrameMs < 0) {
+            const auto now = Clock::now();
+            st.firstFrameMs = std::chrono::duration<double, std::milli>(now - st.started).count();
+            st.firstFrameClockMs = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
+        }
         st.frames.push_back(Frame{frame, ms, st.command, std::move(st.events)});
         st.events.clear();
     });
@@ -97,6 +101,8 @@ bool FrameStats::write(const std::string& path) {
                                         [](const Frame& a, const Frame& b) { return a.ms < b.ms; });
     out << "# frames\t" << s.frames.size() << "\n";
     out << "# first frame done, ms after start-up began\t" << formatMs(s.firstFrameMs) << "\n";
+    // With the launcher's own reading of the same clock, this gives the whole process's start.
+    out << "# first frame done, monotonic clock ms\t" << formatMs(s.firstFrameClockMs) << "\n";
     out << "# median ms\t" << formatMs(at(0.5)) << "\n";
     out << "# 95th percentile ms\t" << formatMs(at(0.95)) << "\n";
     if (worst != s.frames.end()) {

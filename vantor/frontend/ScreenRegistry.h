@@ -1,5 +1,6 @@
 #pragma once
-// Screens and popups by name.
+// Screens and popups by name. The table naming each one sits above them all, in
+// screens/ScreenRegistry.cpp, so the menu layer's base never includes what it opens.
 
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #pragma once
-// Widget types by the name createWidget takes.
+// Widget types by the name createWidget takes. The table naming each one sits with them, in
+// widgets/WidgetRegistry.cpp, so the base never includes the widgets built on it.
 
 #include <memory>
 #include <string>

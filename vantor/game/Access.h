@@ -1,6 +1,7 @@
 #pragma once
 // The player's aids, each an opt-in setting that is off by default: the hotspot reveal, the
-// hint ladder, the caption log, larger captions with a chosen backing, and reduced flashes.
+// hint ladder, the caption log, larger captions with a chosen backing, reduced flashes, keyboard
+// play and captions read aloud (those two run in vantor/aids).
 // Readers ask here, so every aid falls back to the game's own behaviour when its setting is
 // missing, of the wrong type or out of range.
 
@@ -16,6 +17,8 @@ public:
     static constexpr const char* kCaptionSize = "access-captionSize";
     static constexpr const char* kCaptionBackground = "access-captionBackground";
     static constexpr const char* kReducedFlashes = "access-reducedFlashes";
+    static constexpr const char* kKeyboardPlay = "access-keyboardPlay";
+    static constexpr const char* kReadAloud = "access-readAloud";
 
     // The caption sizes offered, in selector order, and the font scale of each.
     struct Size {

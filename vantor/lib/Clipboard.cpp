@@ -5,9 +5,12 @@
 
 namespace vantor {
 
-Clipboard::Clipboard() : _route(routeFor(platform::Native::systemInfo().platform)) {}
+Clipboard::Clipboard()
+    : _route(routeFor(platform::Native::systemInfo().platform, platform::Native::systemInfo().environment)) {}
 
-Clipboard::Route Clipboard::routeFor(const std::string& platformName) {
+Clipboard::Route Clipboard::routeFor(const std::string& platformName, const std::string& environment) {
+    // The simulator runs on the developer's desktop, whose clipboard it uses.
+    if (environment == "simulator") return Route::System;
     for (const char* name : {"linux", "macos", "win32", "android", "ios"})
         if (platformName == name) return Route::System;
     return Route::None;

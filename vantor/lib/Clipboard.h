@@ -1,8 +1,9 @@
 #pragma once
 // Copies a text to the system clipboard and reads it back, so that a save ID can be pasted
-// elsewhere. The route is fixed when the object is made, from the operating system the
-// platform reports: the desktops and phones go through the window system's clipboard; the
-// web build has none, and there copy answers false and paste nothing.
+// elsewhere. The route is fixed when the object is made, from the operating system and the
+// environment the platform reports: the desktops, the phones and the development simulator go
+// through the window system's clipboard; the web build and the console have none, and there
+// copy answers false and paste nothing.
 
 #include <functional>
 #include <optional>
@@ -21,8 +22,9 @@ public:
     Clipboard();
     explicit Clipboard(Route route) : _route(route) {}
 
-    // The route for an operating-system identifier of the platform ("linux", "html5", ...).
-    [[nodiscard]] static Route routeFor(const std::string& platformName);
+    // The route for an operating-system identifier of the platform ("linux", "html5", ...) and
+    // its environment; the development simulator always has one, whatever device it plays.
+    [[nodiscard]] static Route routeFor(const std::string& platformName, const std::string& environment = "device");
     [[nodiscard]] Route route() const { return _route; }
 
     // Puts the text on the clipboard; false without a route or when the clipboard refused it.

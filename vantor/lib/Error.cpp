@@ -9,8 +9,6 @@
 #include "platform/net/Http.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/frontend/Frontend.h"
-#include "vantor/frontend/ScreenRegistry.h"
 #include "vantor/lib/Cloud.h"
 #include "vantor/lib/Utils.h"
 
@@ -223,13 +221,7 @@ void Error::download(const std::optional<std::string>& id, DownloadListener list
 }
 
 void Error::_openPopup(const std::string& type, const Json& record) {
-    auto& app = Vantor::instance();
-    if (!app.Frontend) return;
-    // Until the menu layer has an error popup, opening one would leave the layer open over
-    // nothing and stop the game.
-    const auto names = ScreenRegistry::popupNames();
-    if (std::find(names.begin(), names.end(), "error") == names.end()) return;
-    app.Frontend->openPopup("error", Json{{"type", type}, {"error", record}});
+    if (_params.onPopup) _params.onPopup(type, record);
 }
 
 }  // namespace vantor

@@ -33,9 +33,14 @@ public:
     using Listener = std::function<void(const Json& record, const Event& event)>;
     using DownloadListener = std::function<void(std::optional<Json> report)>;
 
+    // Shows the "error" popup of a caught error (type "script" or "unhandled"); set by the
+    // application, which owns the menu layer. Without it no popup opens.
+    using PopupOpener = std::function<void(const std::string& type, const Json& record)>;
+
     struct Params {
         std::optional<ApiUrl> apiUrl;
         Callback onError;
+        PopupOpener onPopup;
         bool disableFileWriting = false;
     };
 

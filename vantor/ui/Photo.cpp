@@ -1,12 +1,14 @@
 #include "vantor/ui/Photo.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
+#include "platform/display/Capture.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -22,6 +24,7 @@ namespace vantor {
 namespace {
 
 constexpr const char* kImages = "vantor/images/photoAlbum/";
+constexpr const char* kMaskPicture = "vantor/images/photoAlbum/mask.jpg";
 
 struct ButtonSpec {
     const char* id;
@@ -129,7 +132,6 @@ Photo::Photo(const std::shared_ptr<platform::Group>& parent, float width, float 
     }
 
     // Each photo's mask is mirrored its own way, once.
-    _mask = platform::Mask::create(std::string(kImages) + "mask.jpg");
     _maskMirrorX = platform::Random::uniformInt(0, 1) ? 1.0f : -1.0f;
     _maskMirrorY = platform::Random::uniformInt(0, 1) ? 1.0f : -1.0f;
 
@@ -141,11 +143,51 @@ Photo::~Photo() {
     destroy();
 }
 
-void Photo::_applyMask(platform::Node& node) const {
+std::string Photo::maskFilename(float width, float height) {
+    char name[96];
+    std::snprintf(name, sizeof name, "photoAlbum_mask_%.14g_%.14g.jpg", static_cast<double>(width),
+                  static_cast<double>(height));
+    return name;
+}
+
+namespace {
+
+// Made once per screen size: what the mask picture, centred and stretched to 1.15 by 1.35
+// screens, shows on screen. Null when it cannot be made (no documents directory, no renderer).
+std::shared_ptr<platform::Mask> screenMask(float width, float height) {
+    using platform::Directory;
+    using platform::Storage;
+    const std::string name = Photo::maskFilename(width, height);
+    if (!Storage::isFile(name, Directory::Documents) && !Storage::directory(Directory::Documents).empty()) {
+        auto picture =
+            platform::ImageNode::create(kMaskPicture, 1.15f * width, 1.35f * height);
+        if (!picture) return nullptr;
+        picture->x = platform::Window::visibleOriginX() + width / 2;
+        picture->y = platform::Window::visibleOriginY() + height / 2;
+        platform::Capture::SaveOptions options;
+        options.format = platform::Capture::Format::Jpeg;
+        if (!platform::Capture::save(picture, name, Directory::Documents, options)) return nullptr;
+    }
+    return Storage::isFile(name, Directory::Documents) ? platform::Mask::create(name, Directory::Documents)
+                                                       : nullptr;
+}
+
+}  // namespace
+
+void Photo::_applyMask(platform::Node& node) {
+    if (!_mask) {
+        _mask = screenMask(_width, _height);
+        _maskCoversScreen = _mask != nullptr;
+        // Without a documents directory the picture itself is stretched the same way.
+        if (!_mask) _mask = platform::Mask::create(kMaskPicture);
+    }
     if (!_mask || _mask->width() <= 0 || _mask->height() <= 0) return;
     node.setMask(_mask);
-    node.maskScaleX = 1.15f * _width / _mask->width() * _maskMirrorX;
-    node.maskScaleY = 1.35f * _height / _mask->height() * _maskMirrorY;
+    // The outline file holds the screen at the pixels it was made at; measured against its own
+    // width it fits this screen whatever the window's resolution is now.
+    const float stretchX = _maskCoversScreen ? 1.0f : 1.15f, stretchY = _maskCoversScreen ? 1.0f : 1.35f;
+    node.maskScaleX = stretchX * _width / _mask->width() * _maskMirrorX;
+    node.maskScaleY = stretchY * _height / _mask->height() * _maskMirrorY;
 }
 
 PhotoButton* Photo::button(const std::string& id) const {

@@ -68,6 +68,10 @@ public:
     void destroy();
 
     [[nodiscard]] const std::optional<PhotoRecord>& record() const { return _record; }
+    // The photo's outline at a screen of `width` by `height` content units: the album's mask
+    // picture stretched over that screen as a photo covers it, kept in the documents directory.
+    [[nodiscard]] static std::string maskFilename(float width, float height);
+    [[nodiscard]] const std::shared_ptr<platform::Mask>& mask() const { return _mask; }
     [[nodiscard]] std::optional<int> slot() const { return _slot; }
     [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
     [[nodiscard]] PhotoButton* button(const std::string& id) const;
@@ -95,7 +99,7 @@ private:
     [[nodiscard]] std::optional<platform::Point> _cursor() const;  // content coordinates
     [[nodiscard]] platform::Point _centre() const;                 // content coordinates
     [[nodiscard]] bool _hasNotes() const;
-    void _applyMask(platform::Node& node) const;
+    void _applyMask(platform::Node& node);
     void _animateTo(float x, float y, float scale, std::function<void()> onComplete = {});
     void _showPicture(const std::shared_ptr<platform::ImageNode>& image);
 
@@ -114,7 +118,8 @@ private:
     std::shared_ptr<platform::Group> _notes;
     std::shared_ptr<platform::Group> _canvas;
     std::shared_ptr<platform::LineNode> _stroke;
-    std::shared_ptr<platform::Mask> _mask;
+    std::shared_ptr<platform::Mask> _mask;  // loaded when the photo first shows a record
+    bool _maskCoversScreen = false;          // the screen-sized outline, not the stretched picture
     float _maskMirrorX = 1, _maskMirrorY = 1;
     float _width = 0, _height = 0;  // the visible screen: the photo at scale 1
     float _homeX = 0, _homeY = 0, _homeScaleX = 1, _homeScaleY = 1;

@@ -60,8 +60,8 @@ public:
         enterChapter(*scene, "", "");
     }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        if (hotspotId != "key" || itemId) return;
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
+        if (hotspotId != "key") return;
         if (flagIsSet(kHeadCutOff)) {
             if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem(kMannequinKey);
             scene->hideObjects("headOff_key");

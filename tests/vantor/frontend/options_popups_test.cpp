@@ -260,9 +260,19 @@ TEST_F(PopupTest, AnImportThatFailsLeavesTheSavedGameAsItWas) {
 }
 
 TEST(ClipboardTest, RoutesByOperatingSystemAndAnswersNothingForWhatIsNotAText) {
-    EXPECT_EQ(vantor::Clipboard::routeFor("linux"), vantor::Clipboard::Route::System);
-    EXPECT_EQ(vantor::Clipboard::routeFor("macos"), vantor::Clipboard::Route::System);
-    EXPECT_EQ(vantor::Clipboard::routeFor("html5"), vantor::Clipboard::Route::None);
+    using Route = vantor::Clipboard::Route;
+    const struct {
+        const char *platform, *environment;
+        Route route;
+    } routes[] = {
+        {"linux", "device", Route::System},     {"macos", "device", Route::System},
+        {"win32", "device", Route::System},     {"android", "device", Route::System},
+        {"ios", "device", Route::System},       {"html5", "browser", Route::None},
+        {"nx64", "device", Route::None},        {"html5", "simulator", Route::System},
+        {"android", "simulator", Route::System},
+    };
+    for (const auto& r : routes)
+        EXPECT_EQ(vantor::Clipboard::routeFor(r.platform, r.environment), r.route) << r.platform << " " << r.environment;
     testsupport::ensureRuntime();
     vantor::Clipboard clipboard(vantor::Clipboard::Route::System);
     EXPECT_TRUE(clipboard.copy("it's \"quoted\" 'twice'"));

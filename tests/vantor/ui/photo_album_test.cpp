@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,15 +17,18 @@
 #include "platform/display/Capture.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Storage.h"
+#include "vantor/aids/KeyboardPlay.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
+#include "vantor/game/Settings.h"
 #include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/Photo.h"
 #include "vantor/ui/PhotoAlbumView.h"
+#include "support/TestApp.h"
 #include "vantor/ui/UiWorld.h"
 
 namespace fs = std::filesystem;
@@ -414,6 +418,105 @@ TEST_F(PhotoAlbumTest, APoppedOutPrintIsMovedTurnedAndResizedWithinItsLimits) {
     click(closeAt.x, closeAt.y);
     frames(1);
     EXPECT_TRUE(album().prints().empty());
+}
+
+TEST_F(PhotoAlbumTest, TheFirstPhotoShownMakesTheScreenSizedOutlineOnceAndEveryPhotoIsMaskedByIt) {
+    // Named after the screen in content units, written as numbers are: no decimals when whole.
+    const struct {
+        float width, height;
+        const char* name;
+    } names[] = {{640, 360, "photoAlbum_mask_640_360.jpg"}, {568.5f, 320, "photoAlbum_mask_568.5_320.jpg"}};
+    for (const auto& n : names) EXPECT_EQ(Photo::maskFilename(n.width, n.height), n.name);
+
+    const float w = platform::Window::visibleContentWidth(), h = platform::Window::visibleContentHeight();
+    const std::string outline = documents + "/" + Photo::maskFilename(w, h);
+    fs::remove(outline);
+    havePhotos(2);
+    EXPECT_FALSE(fs::exists(outline)) << "no photo shown yet";
+    key("c");
+    frames(8);
+    ASSERT_TRUE(fs::exists(outline));
+
+    // The screen at its pixels; each photo's image, notes and canvas masked by it, fitted to the
+    // photo in each axis and mirrored (or not) on its own.
+    for (int n : {1, 2}) {
+        const auto& mask = slot(n).mask();
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->width(), static_cast<float>(platform::Window::pixelWidth()));
+        EXPECT_EQ(mask->height(), static_cast<float>(platform::Window::pixelHeight()));
+        ASSERT_NE(slot(n).notesGroup(), nullptr);
+        EXPECT_EQ(slot(n).notesGroup()->mask(), mask);
+        EXPECT_NEAR(std::abs(slot(n).notesGroup()->maskScaleX) * mask->width(), w, 1e-3f);
+        EXPECT_NEAR(std::abs(slot(n).notesGroup()->maskScaleY) * mask->height(), h, 1e-3f);
+    }
+    EXPECT_EQ(slot(1).mask()->texture(), slot(2).mask()->texture()) << "one file, read once";
+
+    // Made once: a print popped out later uses the file as it stands and leaves it alone.
+    const std::vector<std::uint8_t> grey(64 * 36 * 4, 200);
+    ASSERT_TRUE(platform::Capture::savePixels(grey, 64, 36, Photo::maskFilename(w, h), platform::Directory::Documents,
+                                              platform::Capture::Format::Jpeg));
+    platform::ImageNode::purgeCache();
+    const auto written = fs::last_write_time(outline);
+    clickButton(slot(1), "popout");
+    ASSERT_EQ(album().prints().size(), 1u);
+    ASSERT_NE(album().prints()[0]->mask(), nullptr);
+    EXPECT_EQ(album().prints()[0]->mask()->width(), 64);
+    EXPECT_EQ(fs::last_write_time(outline), written);
+}
+
+// Played without a mouse: a print out on the scene is a focus target wherever it landed, its
+// buttons join once the pointer rests on it, and its close button puts it back.
+TEST_F(PhotoAlbumTest, KeyboardPlayReachesAPrintAndItsButtons) {
+    stopGame();
+    using Part = testsupport::AppPart;
+    testsupport::TestApp::start({Part::Puzzles, Part::SceneManager, Part::AudioManager, Part::Captions,
+                                 Part::Inventory, Part::Flags, Part::Settings, Part::Camera, Part::PhotoAlbum,
+                                 Part::Chapters, Part::KeyboardPlay});
+    platform::Runtime::setHeadlessFrameDrawing(false);
+    auto& app = Vantor::instance();
+    app.Settings->set(vantor::KeyboardPlay::kSetting, true);
+    vantor::KeyboardPlay& keys = *app.KeyboardPlay;
+    auto ids = [&] {
+        std::vector<std::string> found;
+        for (const auto& t : keys.targets()) found.push_back(t.id);
+        return found;
+    };
+    auto has = [&](const std::string& id) {
+        const auto all = ids();
+        return std::find(all.begin(), all.end(), id) != all.end();
+    };
+    havePhotos(1);
+    key("c");
+    frames(8);
+    EXPECT_TRUE(has("photo1"));
+    clickButton(slot(1), "popout");
+    ASSERT_EQ(album().prints().size(), 1u);
+    Photo& print = *album().prints()[0];
+    print.group()->x = 60;
+    print.group()->y = -20;
+    hover(-250, 130);  // off the print
+    frames(1);
+    EXPECT_FALSE(has("photo1")) << "the album closed";
+    EXPECT_TRUE(has("print1"));
+    EXPECT_FALSE(has("popout-close")) << "a print's buttons show only under the pointer";
+
+    for (std::size_t i = 0; i < ids().size() && !(keys.focused() && keys.focused()->id == "print1"); ++i)
+        keys.cycle(true);
+    ASSERT_TRUE(keys.focused());
+    ASSERT_EQ(keys.focused()->id, "print1");
+    frames(2);  // the pointer rests on it
+    EXPECT_TRUE(has("popout-close"));
+    EXPECT_TRUE(has("rotate"));
+    keys.move(vantor::KeyboardPlay::Direction::Up);
+    ASSERT_TRUE(keys.focused());
+    EXPECT_EQ(keys.focused()->id, "popout-close");
+    frames(1);
+    keys.pressFocused(true);
+    frames(1);
+    keys.pressFocused(false);
+    frames(2);
+    EXPECT_TRUE(album().prints().empty());
+    EXPECT_FALSE(has("print1"));
 }
 
 }  // namespace

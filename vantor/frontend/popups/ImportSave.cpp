@@ -1,11 +1,24 @@
 #include "vantor/frontend/popups/ImportSave.h"
 
 #include "vantor/core/Vantor.h"
+#include "vantor/core/managers/SaveManager.h"
 #include "vantor/frontend/Frontend.h"
-#include "vantor/frontend/screens/Options.h"
 #include "vantor/frontend/widgets/TextBox.h"
 
 namespace vantor {
+
+void ImportSave::importSave(const std::string& id) {
+    auto& app = Vantor::instance();
+    auto finished = [](bool imported) {
+        Frontend* f = Vantor::instance().Frontend.get();
+        if (!f) return;
+        f->closePopup();
+        f->openPopup(imported ? "saveImported" : "saveNotImported");
+    };
+    // The text goes as typed: the save manager upper-cases it and drops the spaces.
+    if (!app.SaveManager) return finished(false);
+    app.SaveManager->import(id, finished);
+}
 
 ImportSave::ImportSave(std::string name, Json options) : Popup(std::move(name), std::move(options)) {
     addTitle("Import Save", -80);
@@ -25,7 +38,7 @@ ImportSave::ImportSave(std::string name, Json options) : Popup(std::move(name), 
         const std::string id = box ? box->getText() : std::string();
         if (auto& f = Vantor::instance().Frontend) f->showScreen("mainMenu");
         if (box) box->setText("");
-        Options::importSave(id);
+        importSave(id);
     });
 }
 

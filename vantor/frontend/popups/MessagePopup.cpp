@@ -5,7 +5,8 @@ namespace vantor {
 namespace {
 
 constexpr float kCaptionY = 10;
-const char* const kContactUs = "\n\nIf this keeps happening please contact us.";
+// Joined at compile time: a runtime concatenation here trips a false bounds warning in GCC 12.
+#define LIDOMERE_CONTACT_US "\n\nIf this keeps happening please contact us."
 
 }  // namespace
 
@@ -19,9 +20,8 @@ MessagePopup::MessagePopup(std::string name, Json options, const std::string& ti
 
 SaveNotExported::SaveNotExported(std::string name, Json options)
     : MessagePopup(std::move(name), std::move(options), "Save Not Exported", -60,
-                   std::string("Sorry but something seems to have gone wrong and your save file was not exported, "
-                               "please try again.") +
-                       kContactUs) {}
+                   "Sorry but something seems to have gone wrong and your save file was not exported, "
+                   "please try again." LIDOMERE_CONTACT_US) {}
 
 SaveImported::SaveImported(std::string name, Json options)
     : MessagePopup(std::move(name), std::move(options), "Save Imported", -40,
@@ -29,12 +29,13 @@ SaveImported::SaveImported(std::string name, Json options)
 
 SaveNotImported::SaveNotImported(std::string name, Json options)
     : MessagePopup(std::move(name), std::move(options), "Save Not Imported", -60,
-                   std::string("Sorry but something seems to have gone wrong and your save file was not imported, "
-                               "please try again.") +
-                       kContactUs) {}
+                   "Sorry but something seems to have gone wrong and your save file was not imported, "
+                   "please try again." LIDOMERE_CONTACT_US) {}
 
 ErrorReportNotSent::ErrorReportNotSent(std::string name, Json options)
     : MessagePopup(std::move(name), std::move(options), "Report Not Sent", -60,
                    "Sorry but something seems to have gone wrong and your error report was not sent.") {}
+
+#undef LIDOMERE_CONTACT_US
 
 }  // namespace vantor

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "vantor/core/KeyboardPlay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/frontend/Frontend.h"
 #include "vantor/frontend/widgets/CheckBox.h"
 #include "vantor/frontend/widgets/Selector.h"
 #include "vantor/frontend/widgets/Slider.h"
 #include "vantor/game/Access.h"
-#include "vantor/game/CaptionSpeech.h"
 #include "vantor/game/Settings.h"
 
 namespace vantor {
@@ -49,8 +47,8 @@ AccessOptions::AccessOptions() : Screen(kName) {
     addChoice("captionSize", "Caption Size", Access::kCaptionSize, std::move(sizes));
     addLevel("captionBackground", "Caption Backing", Access::kCaptionBackground, Access::kCaptionBackgroundDefault);
     addToggle("reducedFlashes", "Reduced Flashes", Access::kReducedFlashes);
-    addToggle("keyboardPlay", "Keyboard and Controller Play", KeyboardPlay::kSetting);
-    addToggle("readAloud", "Read Captions Aloud", CaptionSpeech::kSetting);
+    addToggle("keyboardPlay", "Keyboard and Controller Play", Access::kKeyboardPlay);
+    addToggle("readAloud", "Read Captions Aloud", Access::kReadAloud);
 
     createWidget("button", {.values = {{"id", "back"},
                                        {"text", "Back"},

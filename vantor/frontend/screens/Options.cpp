@@ -159,19 +159,6 @@ void Options::exportSave() {
     });
 }
 
-void Options::importSave(const std::string& id) {
-    auto& app = Vantor::instance();
-    auto finished = [](bool imported) {
-        Frontend* f = frontend();
-        if (!f) return;
-        f->closePopup();
-        f->openPopup(imported ? "saveImported" : "saveNotImported");
-    };
-    // The text goes as typed: the save manager upper-cases it and drops the spaces.
-    if (!app.SaveManager) return finished(false);
-    app.SaveManager->import(id, finished);
-}
-
 Options::Options() : Screen("options") {
     auto& app = Vantor::instance();
     const std::string labelFont = font("label"), buttonFont = font("button");

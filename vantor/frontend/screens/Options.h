@@ -38,9 +38,8 @@ public:
     // False (nothing stored, the window as it was) for a size larger than the screen.
     static bool resolutionChanged(const Json& entry);
 
-    // The transfers of the two save buttons.
+    // The transfer of the export button (the import popup runs the other).
     static void exportSave();
-    static void importSave(const std::string& id);
 
 private:
     int _resolution = 1;

@@ -42,6 +42,9 @@ constexpr float kHidden = 0.01f;
 
 std::string asset(const std::string& relative) { return std::string(Core::kFolder) + relative; }
 
+// The screen's pixel sides, named for a landscape game: the long side is the pixel height of
+// a device held upright and the short side its pixel width. Backgrounds span the long side;
+// the text slides by the short one.
 float longSide() {
     const float side = static_cast<float>(std::max(platform::Window::screenPixelWidth(), platform::Window::screenPixelHeight()));
     return side > 0 ? side : platform::Window::contentWidth();
@@ -334,7 +337,7 @@ void Core::_show() {
         _titleShadow->x = from + sh / 2;
         Tween::to(_titleShadow, TweenTarget{.x = cx + sh / 2}, kTitleSlideMs, 0, Easing::InOutQuad);
     }
-    const float enter = 0.7f * longSide();
+    const float enter = 0.7f * shortSide();
     for (std::size_t i = 0; i < _letters.size(); ++i) {
         const double delay = kLetterDelayMs + kLetterStepMs * static_cast<double>(i + 1);
         const float home = static_cast<float>(i) * _params.text.subtitleGap;
@@ -459,10 +462,10 @@ void Core::_hide() {
     }
     Tween::to(_logo, TweenTarget{.alpha = kHidden}, kLogoFadeMs);
     _after(kSoundDelayMs, [this] { _releaseLogoSound(); });
-    const float away = 1.6f * longSide(), sh = _params.shadowHeight;
+    const float away = 1.6f * shortSide(), sh = _params.shadowHeight;
     if (_title) Tween::to(_title, TweenTarget{.x = away}, kTitleSlideMs, 0, Easing::InOutQuad);
     if (_titleShadow) Tween::to(_titleShadow, TweenTarget{.x = away + sh / 2}, kTitleSlideMs, 0, Easing::InOutQuad);
-    const float exit = -0.4f * longSide();
+    const float exit = -0.4f * shortSide();
     for (std::size_t i = 0; i < _letters.size(); ++i) {
         const double delay = kLetterExitStepMs * static_cast<double>(i);
         Tween::to(_letters[i], TweenTarget{.x = exit, .alpha = kHidden}, kLetterSlideMs, delay, Easing::InOutQuad);

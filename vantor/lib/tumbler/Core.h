@@ -63,6 +63,7 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
     [[nodiscard]] const std::shared_ptr<platform::Group>& logo() const { return _logo; }
     [[nodiscard]] const std::shared_ptr<platform::Group>& text() const { return _text; }
+    [[nodiscard]] const std::shared_ptr<platform::Node>& title() const { return _title; }
     [[nodiscard]] const std::vector<std::shared_ptr<platform::Node>>& letters() const { return _letters; }
     [[nodiscard]] const std::vector<std::shared_ptr<platform::Node>>& segments() const { return _segments; }
     [[nodiscard]] const std::shared_ptr<Puzzle>& puzzle() const { return _puzzle; }

@@ -10,10 +10,6 @@
 #include "platform/native/Native.h"
 #include "platform/storage/Storage.h"
 #include "vantor/lib/tumbler/Core.h"
-#include "vantor/lib/tumbler/puzzles/Concentric.h"
-#include "vantor/lib/tumbler/puzzles/Keypad.h"
-#include "vantor/lib/tumbler/puzzles/Pattern.h"
-#include "vantor/lib/tumbler/puzzles/Shape.h"
 
 namespace tumbler {
 
@@ -49,29 +45,6 @@ Puzzle::Puzzle(const Params& params, long long index, const json& config)
 
 Puzzle::~Puzzle() {
     platform::Tween::cancelAll(_group.get());
-}
-
-std::shared_ptr<Puzzle> Puzzle::create(const Params& params, long long index, const json& config) {
-    std::string type = config.is_object() && config.contains("type") && config["type"].is_string()
-                           ? config["type"].get<std::string>()
-                           : "";
-    std::string problem;
-    std::shared_ptr<Puzzle> puzzle;
-    if (type == "concentric") {
-        if (Concentric::check(config, problem)) puzzle = std::make_shared<Concentric>(params, index, config);
-    } else if (type == "keypad") {
-        if (Keypad::check(config, problem)) puzzle = std::make_shared<Keypad>(params, index, config);
-    } else if (type == "pattern") {
-        if (Pattern::check(config, problem)) puzzle = std::make_shared<Pattern>(params, index, config);
-    } else if (type == "shape") {
-        if (Shape::check(config, problem)) puzzle = std::make_shared<Shape>(params, index, config);
-    } else {
-        problem = type.empty() ? "no \"type\"" : "unknown type \"" + type + "\"";
-    }
-    if (!puzzle)
-        platform::log("File error: splash puzzle " + std::to_string(index) + " cannot be built: " + problem +
-                      "; no puzzle");
-    return puzzle;
 }
 
 bool Puzzle::wholeNumber(const json& config, const char* key, int low, int high, int& out, std::string& problem) {

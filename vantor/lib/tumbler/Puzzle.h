@@ -26,7 +26,8 @@ public:
     Puzzle& operator=(const Puzzle&) = delete;
 
     // The puzzle of an entry's "type", or null (with one console line) when the type is unknown
-    // or its values are not ones a puzzle can be built from.
+    // or its values are not ones a puzzle can be built from. Defined beside the types
+    // (puzzles/Create.cpp), the one place that names them all.
     static std::shared_ptr<Puzzle> create(const Params& params, long long index, const nlohmann::json& config);
 
     [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }

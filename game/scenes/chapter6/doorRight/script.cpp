@@ -44,8 +44,8 @@ public:
         }
     }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        if (hotspotId != "star" || itemId) return;
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
+        if (hotspotId != "star") return;
         if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem(kStar);
         scene->hideObjects("star");
     }

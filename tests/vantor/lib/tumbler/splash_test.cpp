@@ -143,6 +143,35 @@ TEST_F(SplashTest, TheDistortionJitsSegmentsAndTheLogoSoundPlays) {
     EXPECT_TRUE(moved);
 }
 
+TEST_F(SplashTest, TheTextSlidesAlongTheScreensShortSideAndTheScreenshotNamesLongByShort) {
+    // A landscape game on a device held upright: its pixel height is the long side, its pixel
+    // width the short one.
+    const int w = platform::Window::screenPixelWidth(), h = platform::Window::screenPixelHeight();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    const float shortSide = static_cast<float>(std::min(w, h)), longSide = static_cast<float>(std::max(w, h));
+    ASSERT_NE(shortSide, longSide) << "a square screen cannot tell the sides apart";
+    const std::string shot = "splash-" + std::to_string(std::max(w, h)) + "x" + std::to_string(std::min(w, h)) + ".jpg";
+    if (Storage::isFile(shot, Directory::Documents)) Storage::remove(shot, Directory::Documents);
+
+    auto& core = build({{"screenshot", {{"enabled", true}}}, {"duration", 0}});
+    for (int frame = 0; frame < 5 && _seen.size() < 3; ++frame) testsupport::runFrames(1);
+    ASSERT_EQ(_seen.size(), 3u) << "showing has begun";
+    ASSERT_NE(core.title(), nullptr);
+    ASSERT_FALSE(core.letters().empty());
+    EXPECT_FLOAT_EQ(core.title()->x, -0.6f * platform::Window::contentWidth());
+    for (const auto& letter : core.letters()) EXPECT_FLOAT_EQ(letter->x, 0.7f * shortSide);
+
+    runMs(2500);
+    ASSERT_TRUE(ended(core));
+    EXPECT_FLOAT_EQ(core.title()->x, 1.6f * shortSide);
+    for (const auto& letter : core.letters()) {
+        EXPECT_FLOAT_EQ(letter->x, -0.4f * shortSide);
+        EXPECT_NEAR(letter->alpha, 0.01f, 1e-5);
+    }
+    EXPECT_TRUE(Storage::isFile(shot, Directory::Documents)) << shot;
+}
+
 TEST_F(SplashTest, ParametersFallBackFieldByFieldToTheirDefaults) {
     const auto defaults = tumbler::Params::from(json::object(), "http://host/tumbler/puzzles.json");
     EXPECT_EQ(defaults.delay, 0);

@@ -32,8 +32,7 @@ public:
         if (collected(kCube)) scene->hideObjects("cube");
     }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        if (itemId) return;
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
         if (hotspotId == "backWall") {
             speak(_lit ? "|Stars, painted in something that glows. Six of them bright, with lines between.|"
                        : "|Just the back wall. It's too dark in here to make anything out.|");

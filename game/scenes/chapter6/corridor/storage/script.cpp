@@ -45,8 +45,8 @@ public:
         }
     }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        if (hotspotId != "stone" || itemId) return;
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
+        if (hotspotId != "stone") return;
         scene->hideObjects("stone");
         if (auto& inventory = vantor::Vantor::instance().Inventory) inventory->addItem(chapter6::kStone);
     }

@@ -9,12 +9,13 @@
 
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Manager.h"
+#include "vantor/game/Access.h"
 
 namespace vantor {
 
 class CaptionSpeech : public Manager {
 public:
-    static constexpr const char* kSetting = "access-readAloud";
+    static constexpr const char* kSetting = Access::kReadAloud;
 
     // Listens for "scene" and "input".
     CaptionSpeech();

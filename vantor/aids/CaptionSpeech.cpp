@@ -1,4 +1,4 @@
-#include "vantor/game/CaptionSpeech.h"
+#include "vantor/aids/CaptionSpeech.h"
 
 #include "platform/native/Speech.h"
 #include "vantor/core/Vantor.h"

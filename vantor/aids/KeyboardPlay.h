@@ -21,18 +21,19 @@
 #include "platform/input/Input.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Manager.h"
+#include "vantor/game/Access.h"
 
 namespace vantor {
 
 class KeyboardPlay : public Manager {
 public:
-    static constexpr const char* kSetting = "access-keyboardPlay";
+    static constexpr const char* kSetting = Access::kKeyboardPlay;
     // Rows for the reading order: targets whose points lie closer than this vertically.
     static constexpr float kRowTolerance = 12;
     // A slider moves by this much per left or right press.
     static constexpr double kSliderStep = 0.05;
 
-    enum class Kind { Hotspot, InventoryIcon, InventoryArrow, HudButton, Widget };
+    enum class Kind { Hotspot, InventoryIcon, InventoryArrow, HudButton, Photo, PhotoButton, Widget };
     // Something a click could reach, with the point the pointer rests on (centred coordinates).
     struct Target {
         Kind kind = Kind::Hotspot;
@@ -64,6 +65,10 @@ public:
     void pressFocused(bool down);
     void back();
     void toggleMenu();
+    // A controller's X, Y and Back stand for the camera, inventory and album buttons of the HUD
+    // while those show; the HUD event they send is the button's own.
+    [[nodiscard]] static const char* hudShortcutOf(const std::string& padButton);
+    void hudShortcut(const std::string& id);
 
     // Reading order of a set of points: rows (kRowTolerance) from the top, each left to right.
     [[nodiscard]] static std::vector<std::size_t> readingOrder(const std::vector<platform::Point>& points);

@@ -36,8 +36,9 @@
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/frontend/Frontend.h"
-#include "vantor/core/KeyboardPlay.h"
-#include "vantor/game/CaptionSpeech.h"
+#include "vantor/frontend/ScreenRegistry.h"
+#include "vantor/aids/KeyboardPlay.h"
+#include "vantor/aids/CaptionSpeech.h"
 #include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Cursor.h"
 
@@ -280,6 +281,14 @@ void Vantor::startGame() {
     vantor::Error::Params errorParams;
     if (base) errorParams.apiUrl = vantor::Error::ApiUrl{host + "/cloud/error/log.php", host + "/cloud/error/download.php"};
     errorParams.onError = [this](const Json& event) { return onError(event); };
+    errorParams.onPopup = [this](const std::string& type, const Json& record) {
+        if (!Frontend) return;
+        // Until the menu layer has an error popup, opening one would leave the layer open over
+        // nothing and stop the game.
+        const auto names = ScreenRegistry::popupNames();
+        if (std::find(names.begin(), names.end(), "error") == names.end()) return;
+        Frontend->openPopup("error", Json{{"type", type}, {"error", record}});
+    };
     errorParams.disableFileWriting = Device->isNintendoSwitch();
     Error = std::make_unique<vantor::Error>(std::move(errorParams));
     Clipboard = std::make_unique<vantor::Clipboard>();
@@ -457,6 +466,62 @@ void Vantor::destroy() {
     // Input listeners hold these objects; release them too, so nothing reaches a freed one.
     destroyOf(Mouse);
     destroyOf(Keyboard);
+}
+
+bool Vantor::menuLayerOpen() const {
+    return Frontend && Frontend->isOpen();
+}
+
+bool Vantor::inputBlocked() const {
+    return vantor::SceneManager::inputBlocked();
+}
+
+std::shared_ptr<platform::Group> Vantor::gameLayer() const {
+    return SceneManager ? SceneManager->getVisual() : nullptr;
+}
+
+std::shared_ptr<platform::Group> Vantor::sceneLayer() const {
+    return SceneManager ? SceneManager->sceneLayer() : nullptr;
+}
+
+void Vantor::performAction(const Json& action) {
+    if (SceneManager) SceneManager->performAction(action);
+}
+
+void Vantor::hudToFront() {
+    if (SceneManager) SceneManager->hudToFront();
+}
+
+vantor::Scene* Vantor::currentScene() const {
+    return SceneManager ? SceneManager->getCurrentScene() : nullptr;
+}
+
+std::optional<std::string> Vantor::currentSceneName() const {
+    return SceneManager ? SceneManager->getCurrentSceneName() : std::nullopt;
+}
+
+bool Vantor::sceneVisited(const std::string& name) const {
+    return SceneManager && SceneManager->hasSceneBeenVisited(name);
+}
+
+void Vantor::goToScene(const std::string& name, bool instant, bool dontIncludeInHistory) {
+    if (SceneManager) SceneManager->goToScene(name, instant, dontIncludeInHistory);
+}
+
+vantor::Cursor* Vantor::cursor() const {
+    return SceneManager ? SceneManager->getCursor() : nullptr;
+}
+
+void Vantor::save() {
+    if (SaveManager) SaveManager->save();
+}
+
+std::optional<int> Vantor::playSound(const std::string& id, double volume) {
+    return vantor::AudioManager::play(id, volume);
+}
+
+bool Vantor::itemCollected(const std::string& id) const {
+    return Inventory && Inventory->hasItemBeenCollected(id);
 }
 
 Json Vantor::onError(const Json&) const {

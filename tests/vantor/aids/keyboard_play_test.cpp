@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vantor/core/KeyboardPlay.h"
+#include "vantor/aids/KeyboardPlay.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/frontend/MenuWorld.h"
 #include "vantor/frontend/Screen.h"

@@ -1,4 +1,4 @@
-#include "vantor/core/KeyboardPlay.h"
+#include "vantor/aids/KeyboardPlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +25,9 @@
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/InventoryIcon.h"
 #include "vantor/ui/InventoryView.h"
+#include "vantor/ui/Photo.h"
+#include "vantor/ui/PhotoAlbumView.h"
+#include "vantor/ui/PhotoButton.h"
 
 namespace vantor {
 
@@ -96,6 +99,37 @@ std::optional<KeyboardPlay::Direction> directionOf(const std::string& name) {
     if (name == "left" || name == "dpleft") return D::Left;
     if (name == "right" || name == "dpright") return D::Right;
     return std::nullopt;
+}
+
+// A photo's buttons show while the pointer rests on it, so they are reached from the photo.
+void photoButtonTargets(const Photo& photo, std::vector<KeyboardPlay::Target>& found) {
+    for (const auto& button : photo.buttons())
+        if (button->isVisible() && button->group())
+            found.push_back({KeyboardPlay::Kind::PhotoButton, button.get(), button->getID(),
+                             centredCentreOf(*button->group())});
+}
+
+// The prints out on the scene, and the open album's photos (only the one in the editor while
+// one is); each counted from 1 as the driver's photo and print commands count them.
+void photoTargets(const PhotoAlbum& album, std::vector<KeyboardPlay::Target>& found) {
+    int n = 0;
+    for (const auto& print : album.prints()) {
+        ++n;
+        if (!print->record() || !print->group() || !print->group()->isVisible) continue;
+        found.push_back({KeyboardPlay::Kind::Photo, print.get(), "print" + std::to_string(n),
+                         centredCentreOf(*print->group())});
+        photoButtonTargets(*print, found);
+    }
+    PhotoAlbumView* view = album.getView();
+    if (!view || !view->isOpen()) return;
+    const Photo* edited = view->editing();
+    for (const auto& slot : view->slots()) {
+        if (!slot->record() || !slot->group() || (edited && slot.get() != edited)) continue;
+        if (!edited)
+            found.push_back({KeyboardPlay::Kind::Photo, slot.get(), "photo" + std::to_string(slot->slot().value_or(0)),
+                             centredCentreOf(*slot->group())});
+        photoButtonTargets(*slot, found);
+    }
 }
 
 }  // namespace
@@ -174,6 +208,7 @@ std::vector<KeyboardPlay::Target> KeyboardPlay::targets() const {
             for (const auto& [key, button] : hud->buttons())
                 if (button->isVisible() && button->group())
                     found.push_back({Kind::HudButton, button.get(), key, centredCentreOf(*button->group())});
+        if (app.PhotoAlbum) photoTargets(*app.PhotoAlbum, found);
     }
     std::vector<platform::Point> points;
     points.reserve(found.size());
@@ -412,7 +447,29 @@ void KeyboardPlay::_gamepad(const platform::GamepadEvent& event) {
     } else if (event.button == "start") {
         // As Escape: the menu's own key works over the chapter card too.
         toggleMenu();
+    } else if (const char* hudButton = hudShortcutOf(event.button)) {
+        hudShortcut(hudButton);
     }
+}
+
+const char* KeyboardPlay::hudShortcutOf(const std::string& padButton) {
+    if (padButton == "x") return "camera";
+    if (padButton == "y") return "inventory";
+    if (padButton == "back") return "photoAlbum";
+    return nullptr;
+}
+
+void KeyboardPlay::hudShortcut(const std::string& id) {
+    auto& app = Vantor::instance();
+    if (frontScreen() || !app.SceneManager || SceneManager::inputBlocked()) return;
+    HUD* hud = app.SceneManager->getHUD();
+    if (!hud || hud->isHidden()) return;
+    // Exactly what a click on the visible HUD button sends, so every rule of its handlers holds.
+    for (const auto& [key, button] : hud->buttons())
+        if (button->getID() == id && button->isVisible()) {
+            EventBus::dispatch(Event("hud", "buttonPressed", {{"button", id}}));
+            return;
+        }
 }
 
 void KeyboardPlay::update(int) {
