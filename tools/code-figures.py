@@ -7,7 +7,7 @@
   tools/code-figures.py check [ROOT]       the layer check: fails (status 1), naming the file and
                                            the line, when an include inside vantor/ runs up the
                                            order of vantor/README.md, when a folder is missing
-                                           from that order, or when an upward edge it still
+                                           from that order, or when an upward include it still
                                            lists no longer exists (the list only shrinks)
   tools/code-figures.py functions [ROOT] [N]
                                            the N longest function bodies in vantor/ and game/
@@ -67,9 +67,9 @@ def folders(root):
 
 
 def layer_order(root):
-    """The layers, top first, and the upward edges still to clear, from vantor/README.md: the
-    first word of each line of its `layers` block, and each "a -> b" line of its `upward`
-    block (folders named below vantor/)."""
+    """The layers, top first, and the includes that may run up, from vantor/README.md: the
+    first word of each line of its `layers` block, and each "file -> header" line of its
+    `upward` block (paths below vantor/)."""
     text = open(os.path.join(root, "vantor", "README.md"), encoding="utf-8").read()
 
     def block(kind):
@@ -82,7 +82,7 @@ def layer_order(root):
     upward = set()
     for words in block("upward"):
         if len(words) < 3 or words[1] != "->":
-            raise SystemExit(f"vantor/README.md: not an edge: {' '.join(words)}")
+            raise SystemExit(f"vantor/README.md: not an include: {' '.join(words)}")
         upward.add(("vantor/" + words[0], "vantor/" + words[2]))
     return order, upward
 
@@ -100,18 +100,18 @@ def check_layers(root):
     for rel, number, source, target, header in includes(root):
         if source not in rank or target not in rank or rank[target] < rank[source]:
             continue
-        seen.add((source, target))
-        if (source, target) not in upward:
+        seen.add((rel, header))
+        if (rel, header) not in upward:
             problems.append(f"{rel}:{number}: includes {header}, but {target} sits above {source}")
-    for source, target in sorted(upward - seen):
-        problems.append(f"{source} -> {target} is listed as running up but no longer does: "
+    for rel, header in sorted(upward - seen):
+        problems.append(f"{rel} -> {header} is listed as running up but no longer does: "
                         "drop it from the upward block of vantor/README.md")
     for line in problems:
         print(line)
     if problems:
         return 1
     print(f"{len(order)} layers; every include runs down"
-          + (f", but for the {len(upward)} folder edges still listed as running up" if upward else ""))
+          + (f", but for the {len(upward)} listed in vantor/README.md" if upward else ""))
     return 0
 
 

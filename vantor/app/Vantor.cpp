@@ -468,6 +468,62 @@ void Vantor::destroy() {
     destroyOf(Keyboard);
 }
 
+bool Vantor::menuLayerOpen() const {
+    return Frontend && Frontend->isOpen();
+}
+
+bool Vantor::inputBlocked() const {
+    return vantor::SceneManager::inputBlocked();
+}
+
+std::shared_ptr<platform::Group> Vantor::gameLayer() const {
+    return SceneManager ? SceneManager->getVisual() : nullptr;
+}
+
+std::shared_ptr<platform::Group> Vantor::sceneLayer() const {
+    return SceneManager ? SceneManager->sceneLayer() : nullptr;
+}
+
+void Vantor::performAction(const Json& action) {
+    if (SceneManager) SceneManager->performAction(action);
+}
+
+void Vantor::hudToFront() {
+    if (SceneManager) SceneManager->hudToFront();
+}
+
+vantor::Scene* Vantor::currentScene() const {
+    return SceneManager ? SceneManager->getCurrentScene() : nullptr;
+}
+
+std::optional<std::string> Vantor::currentSceneName() const {
+    return SceneManager ? SceneManager->getCurrentSceneName() : std::nullopt;
+}
+
+bool Vantor::sceneVisited(const std::string& name) const {
+    return SceneManager && SceneManager->hasSceneBeenVisited(name);
+}
+
+void Vantor::goToScene(const std::string& name, bool instant, bool dontIncludeInHistory) {
+    if (SceneManager) SceneManager->goToScene(name, instant, dontIncludeInHistory);
+}
+
+vantor::Cursor* Vantor::cursor() const {
+    return SceneManager ? SceneManager->getCursor() : nullptr;
+}
+
+void Vantor::save() {
+    if (SaveManager) SaveManager->save();
+}
+
+std::optional<int> Vantor::playSound(const std::string& id, double volume) {
+    return vantor::AudioManager::play(id, volume);
+}
+
+bool Vantor::itemCollected(const std::string& id) const {
+    return Inventory && Inventory->hasItemBeenCollected(id);
+}
+
 Json Vantor::onError(const Json&) const {
     Json extra = Json::object();
     if (SceneManager)

@@ -15,6 +15,10 @@
 
 #include "vantor/core/Manager.h"
 
+namespace platform {
+class Group;
+}
+
 namespace vantor {
 
 using Json = nlohmann::json;
@@ -40,6 +44,7 @@ class Camera;
 class PhotoAlbum;
 class Chapters;
 class Frontend;
+class Scene;
 class Hints;
 class KeyboardPlay;
 class CaptionSpeech;
@@ -131,6 +136,34 @@ public:
     void sendErrorReport(const Json& error, std::function<void(std::optional<std::string> id)> onComplete);
     void readErrorReport(const std::optional<std::string>& id,
                          std::function<void(std::optional<Json> error, std::optional<Json> save)> onComplete);
+
+    // What a lower layer asks of an upper one. The answers are defined with the code that
+    // builds every manager, so the asker includes this header alone; each answers as the
+    // manager itself would, and "nothing" while that manager is absent.
+    // The menu layer is open (Frontend).
+    [[nodiscard]] bool menuLayerOpen() const;
+    // The chapter title card is shown or the menu layer is open: in-game input is ignored.
+    [[nodiscard]] bool inputBlocked() const;
+    // The scene manager's display group, and its layer of scenes.
+    [[nodiscard]] std::shared_ptr<platform::Group> gameLayer() const;
+    [[nodiscard]] std::shared_ptr<platform::Group> sceneLayer() const;
+    // Runs one data action of a hotspot; brings the HUD above a scene's transition capture.
+    void performAction(const Json& action);
+    void hudToFront();
+    // The current scene and its name; whether a scene has been visited; a change of scene, as
+    // SceneManager::goToScene.
+    [[nodiscard]] vantor::Scene* currentScene() const;
+    [[nodiscard]] std::optional<std::string> currentSceneName() const;
+    [[nodiscard]] bool sceneVisited(const std::string& name) const;
+    void goToScene(const std::string& name, bool instant = false, bool dontIncludeInHistory = false);
+    // The scene manager's cursor.
+    [[nodiscard]] vantor::Cursor* cursor() const;
+    // Saves the game now (SaveManager).
+    void save();
+    // Plays a sound by its id, as AudioManager::play.
+    static std::optional<int> playSound(const std::string& id, double volume = 1);
+    // The item has been collected at some time in this game (Inventory).
+    [[nodiscard]] bool itemCollected(const std::string& id) const;
 
     // Members, named as the framework names them.
     std::unique_ptr<vantor::Utils> Utils;

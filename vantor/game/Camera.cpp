@@ -10,8 +10,6 @@
 #include "platform/storage/Storage.h"
 #include "vantor/game/Access.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/AudioManager.h"
-#include "vantor/core/managers/SceneManager.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/shaders/Filters.h"
@@ -45,8 +43,8 @@ Camera::~Camera() {
 
 void Camera::postInit() {
     _makeFolders();
-    auto& app = Vantor::instance();
-    if (!app.SceneManager || !app.SceneManager->getVisual()) return;
+    const auto layer = Vantor::instance().gameLayer();
+    if (!layer) return;
     auto flash = platform::RectNode::create(platform::Window::visibleContentWidth(),
                                             platform::Window::visibleContentHeight());
     flash->name = "cameraFlash";
@@ -55,7 +53,7 @@ void Camera::postInit() {
     const platform::Point centre = visibleCentre();
     flash->x = centre.x;
     flash->y = centre.y;
-    app.SceneManager->getVisual()->insert(flash);
+    layer->insert(flash);
     _flash = flash;
 }
 
@@ -79,14 +77,14 @@ void Camera::_makeFolders() const {
 
 bool Camera::_input(const Event& event) {
     if (event.phase != "buttonStateChange" || event.text("button") != "space" ||
-        event.text("state") != Mouse::ButtonState::JustReleased || SceneManager::inputBlocked())
+        event.text("state") != Mouse::ButtonState::JustReleased || Vantor::instance().inputBlocked())
         return false;
     takePhoto();
     return false;
 }
 
 bool Camera::_hud(const Event& event) {
-    if (event.phase == "buttonPressed" && event.text("button") == "camera" && !SceneManager::inputBlocked())
+    if (event.phase == "buttonPressed" && event.text("button") == "camera" && !Vantor::instance().inputBlocked())
         takePhoto();
     return false;
 }
@@ -110,11 +108,11 @@ long long Camera::_freeTime(long long time) const {
 void Camera::takePhoto() {
     if (_busy || _destroyed) return;
     auto& app = Vantor::instance();
-    SceneManager* scenes = app.SceneManager.get();
-    if (!scenes || !scenes->getVisual()) return;
+    const auto visual = app.gameLayer();
+    if (!visual) return;
 
     if (_flash) _flash->alpha = kIdleAlpha;
-    AudioManager::play(kShutterSound, kShutterVolume);
+    Vantor::playSound(kShutterSound, kShutterVolume);
     _busy = true;
     _removePolaroid();
 
@@ -127,10 +125,9 @@ void Camera::takePhoto() {
 
     const long long time = _freeTime(static_cast<long long>(std::time(nullptr)));
     const std::string filename = PhotoRecord::filenameFor(time);
-    const std::string sceneName = scenes->getCurrentSceneName().value_or(std::string());
+    const std::string sceneName = app.currentSceneName().value_or(std::string());
     const float scale = app.Device && app.Device->isWeb() ? kWebCaptureScale : 1.0f;
 
-    const auto& visual = scenes->getVisual();
     visual->xScale = visual->yScale = scale;
     platform::Capture::SaveOptions options;
     options.format = platform::Capture::Format::Jpeg;
@@ -190,8 +187,8 @@ void Camera::_flashScreen() {
 }
 
 void Camera::_showPolaroid(const std::shared_ptr<platform::Node>& picture, float captureScale) {
-    auto& app = Vantor::instance();
-    if (!app.SceneManager || !app.SceneManager->getVisual()) return;
+    const auto layer = Vantor::instance().gameLayer();
+    if (!layer) return;
     const float width = platform::Window::visibleContentWidth();
     const float height = platform::Window::visibleContentHeight();
     _polaroid = platform::Group::create();
@@ -218,7 +215,7 @@ void Camera::_showPolaroid(const std::shared_ptr<platform::Node>& picture, float
         if (auto node = shown.lock()) node->isVisible = true;
     });
     _polaroid->insert(picture);
-    app.SceneManager->getVisual()->insert(_polaroid);
+    layer->insert(_polaroid);
 
     const auto safe = platform::Window::safeArea();
     const platform::TweenTarget away{.x = safe.width / 2 - 20,

@@ -2,7 +2,7 @@
 
 #include "platform/core/Window.h"
 #include "platform/display/Node.h"
-#include "vantor/core/managers/SceneManager.h"
+#include "vantor/core/Vantor.h"
 #include "vantor/game/ItemDefinition.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/ui/Caption.h"
@@ -91,7 +91,7 @@ void Captions::stopTalking() {
 }
 
 bool Captions::_input(const Event& event) {
-    if (event.phase != "buttonStateChange" || SceneManager::inputBlocked()) return false;
+    if (event.phase != "buttonStateChange" || Vantor::instance().inputBlocked()) return false;
     if (event.text("button") == "." && event.text("state") == Mouse::ButtonState::JustReleased) stopTalking();
     return false;
 }

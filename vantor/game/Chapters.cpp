@@ -5,7 +5,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/SceneManager.h"
 #include "vantor/lib/Utils.h"
 
 namespace vantor {
@@ -118,7 +117,7 @@ void Chapters::_enterNextScene() {
     const std::string name = *_nextScene;
     _nextScene.reset();
     auto& app = Vantor::instance();
-    if (app.SceneManager) app.SceneManager->goToScene(name, false, false);
+    app.goToScene(name, false, false);
 }
 
 void Chapters::_show(int position, std::function<void()> onComplete) {

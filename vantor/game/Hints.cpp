@@ -3,8 +3,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/SaveManager.h"
-#include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
@@ -86,7 +84,7 @@ std::optional<std::string> Hints::choose(const Json& chain, const Progress& prog
 
 std::optional<std::string> Hints::current() const {
     auto& app = Vantor::instance();
-    auto scene = app.SceneManager ? app.SceneManager->getCurrentSceneName() : std::nullopt;
+    auto scene = app.currentSceneName();
     if (!scene) return std::nullopt;
     auto chapters = _data.find("chapters");
     if (chapters == _data.end() || !chapters->is_object()) return std::nullopt;
@@ -98,7 +96,7 @@ std::optional<std::string> Hints::current() const {
         return app.Inventory && app.Inventory->hasItemBeenCollected(id);
     };
     progress.visited = [&app](const std::string& name) {
-        return app.SceneManager && app.SceneManager->hasSceneBeenVisited(name);
+        return app.sceneVisited(name);
     };
     progress.flag = [&app](const std::string& name) {
         return app.Flags ? app.Flags->get(name) : std::nullopt;
@@ -144,7 +142,7 @@ int Hints::showNext(const std::string& puzzle) {
     if (count >= most) return count;
     _shown[puzzle] = count + 1;
     auto& app = Vantor::instance();
-    if (app.SaveManager) app.SaveManager->save();
+    app.save();
     return count + 1;
 }
 

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "platform/core/Runtime.h"
-#include "vantor/core/managers/AudioManager.h"
-#include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Utils.h"
@@ -114,7 +112,7 @@ void Inventory::loadConfig() {
 void Inventory::postInit() {
     loadConfig();
     auto& app = Vantor::instance();
-    if (app.SceneManager && !_view) _view = std::make_unique<InventoryView>(app.SceneManager->getVisual());
+    if (app.SceneManager && !_view) _view = std::make_unique<InventoryView>(app.gameLayer());
     for (const auto& id : std::vector<std::string>(_initialItems))
         if (!hasItemBeenCollected(id)) addItem(id, true);
     if (_view) _view->postInit();
@@ -208,7 +206,7 @@ void Inventory::addItem(const std::string& id, bool silent) {
     _collected[id] = true;
     _held[id] = true;
     _noteCollected(id);
-    if (!silent) AudioManager::play(kPickupSound, kPickupVolume);
+    if (!silent) Vantor::playSound(kPickupSound, kPickupVolume);
     _dispatch("itemAdded", *item, {{"silent", silent}});
 }
 
@@ -275,7 +273,7 @@ void Inventory::reset() {
 bool Inventory::_input(const Event& event) {
     if (event.phase != "buttonStateChange" || event.text("state") != Mouse::ButtonState::JustReleased)
         return false;
-    if (SceneManager::inputBlocked()) return false;
+    if (Vantor::instance().inputBlocked()) return false;
     const std::string button = event.text("button");
     if (button == "i")
         toggle();

@@ -8,7 +8,6 @@
 #include "platform/display/Capture.h"
 #include "platform/storage/Storage.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/shaders/Filters.h"
@@ -33,9 +32,9 @@ PhotoAlbum::~PhotoAlbum() {
 }
 
 void PhotoAlbum::postInit() {
-    auto& app = Vantor::instance();
-    if (!app.SceneManager || !app.SceneManager->getVisual()) return;
-    _view = std::make_unique<PhotoAlbumView>(app.SceneManager->getVisual());
+    const auto layer = Vantor::instance().gameLayer();
+    if (!layer) return;
+    _view = std::make_unique<PhotoAlbumView>(layer);
     _view->postInit();
 }
 
@@ -82,7 +81,7 @@ namespace {
 
 platform::Point cursorInContent() {
     auto& app = Vantor::instance();
-    Cursor* cursor = app.SceneManager ? app.SceneManager->getCursor() : nullptr;
+    Cursor* cursor = app.cursor();
     const auto at = cursor ? cursor->getPosition() : std::nullopt;
     if (!at) return {-1e9f, -1e9f};
     return {at->x + platform::Window::contentCentreX(), at->y + platform::Window::contentCentreY()};
@@ -118,7 +117,7 @@ bool PhotoAlbum::positionInBounds(float x, float y) const {
 }
 
 bool PhotoAlbum::_input(const Event& event) {
-    if (_destroyed || event.phase != "buttonStateChange" || SceneManager::inputBlocked()) return false;
+    if (_destroyed || event.phase != "buttonStateChange" || Vantor::instance().inputBlocked()) return false;
     const std::string button = event.text("button");
     const std::string state = event.text("state");
     if (button == "c" && state == Mouse::ButtonState::JustReleased) {
@@ -224,11 +223,11 @@ void PhotoAlbum::_printsFollowNotes(const std::string& photo) {
 }
 
 void PhotoAlbum::popoutPhoto(const PhotoRecord& record) {
-    auto& app = Vantor::instance();
-    if (record.filename.empty() || !app.SceneManager || !app.SceneManager->getVisual()) return;
+    const auto layer = Vantor::instance().gameLayer();
+    if (record.filename.empty() || !layer) return;
     const float x = static_cast<float>(platform::Random::uniformInt(-50, 50));
     const float y = static_cast<float>(platform::Random::uniformInt(-50, 50));
-    auto print = std::make_unique<Photo>(app.SceneManager->getVisual(), platform::Window::visibleContentWidth() / 2,
+    auto print = std::make_unique<Photo>(layer, platform::Window::visibleContentWidth() / 2,
                                          platform::Window::visibleContentHeight() / 2, x, y);
     print->refresh(std::optional<PhotoRecord>(record));
     print->popout();

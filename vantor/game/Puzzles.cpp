@@ -2,7 +2,6 @@
 
 #include "platform/core/Runtime.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/game/content/Scene.h"
@@ -14,7 +13,7 @@ namespace {
 
 Scene* currentScene() {
     auto& app = Vantor::instance();
-    return app.SceneManager ? app.SceneManager->getCurrentScene() : nullptr;
+    return app.currentScene();
 }
 
 bool isContainer(const Json& v) {

@@ -15,7 +15,6 @@
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
-#include "vantor/frontend/Frontend.h"
 #include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Device.h"
@@ -164,8 +163,7 @@ bool SceneManager::titleCardShown() {
 }
 
 bool SceneManager::frontendOpen() {
-    auto& app = Vantor::instance();
-    return app.Frontend && app.Frontend->isOpen();
+    return Vantor::instance().menuLayerOpen();
 }
 
 std::optional<std::string> SceneManager::getCurrentSceneName() const {

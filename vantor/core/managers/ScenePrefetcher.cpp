@@ -60,28 +60,6 @@ std::vector<std::string> ScenePrefetcher::linksOf(const Json& config) {
     return names;
 }
 
-std::vector<std::string> ScenePrefetcher::imagesOf(const std::string& name, const Json& config) {
-    const std::string folder = "game/scenes/" + name + "/";
-    std::vector<std::string> paths;
-    std::string background = "back.jpg";
-    if (config.is_object()) {
-        if (auto it = config.find("background"); it != config.end() && it->is_string())
-            background = it->get<std::string>();
-    }
-    paths.push_back(folder + background);
-    if (!config.is_object()) return paths;
-    for (const char* key : {"scenery", "hotspots"}) {
-        auto list = config.find(key);
-        if (list == config.end() || !list->is_array()) continue;
-        for (const auto& entry : *list) {
-            if (!entry.is_object()) continue;
-            auto path = entry.find("path");
-            if (path != entry.end() && path->is_string()) addOnce(paths, folder + path->get<std::string>());
-        }
-    }
-    return paths;
-}
-
 void ScenePrefetcher::prefetch(const std::vector<std::string>& names) {
     _wanted = names;
     const auto round = ++*_round;
@@ -124,7 +102,7 @@ void ScenePrefetcher::_wishForImages() {
     for (const auto& name : _wanted) {
         auto it = _read.find(name);
         if (it == _read.end()) continue;
-        for (auto& path : imagesOf(name, it->second.config)) addOnce(paths, path);
+        for (auto& path : Scene::imagesOf(name, it->second.config)) addOnce(paths, path);
     }
     platform::ImageNode::prefetch(paths);
 }

@@ -28,8 +28,6 @@ public:
     // The scenes a scene file leads to, in file order without repeats: the hotspots' "scene"
     // links and the scenes of "goToChapter" actions.
     [[nodiscard]] static std::vector<std::string> linksOf(const Json& config);
-    // Resource paths of the pictures a scene file names (its background included).
-    [[nodiscard]] static std::vector<std::string> imagesOf(const std::string& name, const Json& config);
 
     // Reads these scenes ahead, replacing the earlier wishes.
     void prefetch(const std::vector<std::string>& names);

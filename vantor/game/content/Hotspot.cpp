@@ -2,7 +2,6 @@
 
 #include "platform/display/Shapes.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/input/Keyboard.h"
@@ -78,7 +77,7 @@ void Hotspot::_performActions(const char* key) {
     if (!app.SceneManager) return;
     // A copy: an action may rebuild the scene that owns this entry.
     const Json actions = *it;
-    for (const auto& action : actions) app.SceneManager->performAction(action);
+    for (const auto& action : actions) app.performAction(action);
 }
 
 void Hotspot::_announce(const char* phase) {
@@ -111,7 +110,7 @@ void Hotspot::onRelease() {
 }
 
 bool Hotspot::_input(const Event& event) {
-    if (_destroyed || SceneManager::inputBlocked()) return false;
+    if (_destroyed || Vantor::instance().inputBlocked()) return false;
     if (event.phase != "buttonStateChange" || event.text("type") != "keyboard" || event.text("button") != "z")
         return false;
     auto& app = Vantor::instance();

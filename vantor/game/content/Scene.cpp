@@ -10,8 +10,6 @@
 #include "platform/display/Snapshot.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
-#include "vantor/core/managers/SceneManager.h"
-#include "vantor/game/Inventory.h"
 #include "vantor/game/content/ScriptRegistry.h"
 #include "vantor/lib/Utils.h"
 
@@ -59,15 +57,12 @@ Scene::Scene(std::string name, std::shared_ptr<platform::Group> layer, std::opti
         _visual = snapshot;
     }
     _visual->name = "scene " + _name;
-    if (!layer) {
-        auto& app = Vantor::instance();
-        if (app.SceneManager) layer = app.SceneManager->sceneLayer();
-    }
+    if (!layer) layer = Vantor::instance().sceneLayer();
     if (layer) layer->insert(_visual);
 
     // The pictures are made into nodes one by one below; decoding them side by side first
     // spares the wait for each in turn.
-    platform::ImageNode::decodeSoon(ScenePrefetcher::imagesOf(_name, _config));
+    platform::ImageNode::decodeSoon(imagesOf(_name, _config));
     Json background = {
         {"path", folder() + Utils::textOf(_config, "background").value_or("back.jpg")}, {"x", 0}, {"y", 0}};
     _scenery.push_back(std::make_unique<Scenery>(std::move(background), this, _content));
@@ -215,8 +210,7 @@ Hotspot* Scene::getHotspotAt(float x, float y) const {
 }
 
 bool Scene::_itemCollected(const std::string& itemId) {
-    auto& app = Vantor::instance();
-    return app.Inventory && app.Inventory->hasItemBeenCollected(itemId);
+    return Vantor::instance().itemCollected(itemId);
 }
 
 void Scene::_hideCollectedItems() {
@@ -242,7 +236,7 @@ void Scene::invalidate() {
 }
 
 void Scene::update(int dt) {
-    if (_destroyed || SceneManager::frontendOpen()) return;
+    if (_destroyed || Vantor::instance().menuLayerOpen()) return;
     ++_frames;
     _runDelayedFunctions();
     if (_destroyed) return;
@@ -255,7 +249,7 @@ void Scene::update(int dt) {
     if (_capture) {
         _capture->toFront();
         auto& app = Vantor::instance();
-        if (app.SceneManager) app.SceneManager->hudToFront();
+        app.hudToFront();
     }
 }
 
@@ -309,11 +303,37 @@ void Scene::_cancelFade() {
     _fade = 0;
 }
 
+std::vector<std::string> Scene::imagesOf(const std::string& name, const Json& config) {
+    const std::string folder = "game/scenes/" + name + "/";
+    std::vector<std::string> paths;
+    std::string background = "back.jpg";
+    if (config.is_object()) {
+        if (auto it = config.find("background"); it != config.end() && it->is_string())
+            background = it->get<std::string>();
+    }
+    paths.push_back(folder + background);
+    if (!config.is_object()) return paths;
+    for (const char* key : {"scenery", "hotspots"}) {
+        auto list = config.find(key);
+        if (list == config.end() || !list->is_array()) continue;
+        for (const auto& entry : *list) {
+            if (!entry.is_object()) continue;
+            auto path = entry.find("path");
+            if (path != entry.end() && path->is_string()) {
+                const std::string file = folder + path->get<std::string>();
+                if (std::find(paths.begin(), paths.end(), file) == paths.end()) paths.push_back(file);
+            }
+        }
+    }
+    return paths;
+}
+
 std::shared_ptr<platform::ImageNode> Scene::captureScreen() {
     auto& app = Vantor::instance();
-    if (!app.SceneManager || !app.SceneManager->getVisual()) return nullptr;
+    const auto visual = app.gameLayer();
+    if (!visual) return nullptr;
     EventBus::dispatch(Event("camera", "prePhoto"));
-    auto image = platform::Capture::node(app.SceneManager->getVisual());
+    auto image = platform::Capture::node(visual);
     EventBus::dispatch(Event("camera", "postPhoto"));
     if (!image) return nullptr;
     // The capture is placed in content coordinates; scenes work in centred ones.

@@ -125,6 +125,9 @@ public:
     // with the cursor and HUD hidden for the moment of the capture ("camera" "prePhoto" and
     // "postPhoto"). Null when there is nothing to capture.
     [[nodiscard]] static std::shared_ptr<platform::ImageNode> captureScreen();
+    // Resource paths of the pictures a scene file names (its background included), in file
+    // order without repeats.
+    [[nodiscard]] static std::vector<std::string> imagesOf(const std::string& name, const Json& config);
 
 private:
     // Dispatches "unhandledError" for a script callback (or constructor) that failed.
