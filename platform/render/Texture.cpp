@@ -140,27 +140,45 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
         error = "cannot read image " + absolutePath + ": " + IMG_GetError();
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
-        error = "cannot convert image " + absolutePath + ": " + SDL_GetError();
-        if (rgba) SDL_FreeSurface(rgba);
+    if (loaded->w <= 0 || loaded->h <= 0) {
+        error = "cannot convert image " + absolutePath + ": it has no pixels";
+        SDL_FreeSurface(loaded);
         return nullptr;
     }
     auto texture = std::make_shared<Texture>();
-    texture->width = rgba->w;
-    texture->height = rgba->h;
+    texture->width = loaded->w;
+    texture->height = loaded->h;
     texture->density = density > 0 ? density : 1;
     texture->source = absolutePath;
-    texture->pending.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int row = 0; row < rgba->h; ++row)
-        std::memcpy(
-            texture->pending.data() + static_cast<std::size_t>(row) * rgba->w * 4,
-            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch,
-            static_cast<std::size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    texture->pending.resize(static_cast<std::size_t>(loaded->w) * loaded->h * 4);
+    // Straight into the texture's rows where the file's pixels are plain colours: a converted
+    // copy of a full-screen picture would be one more 4 MB at once, on each decoding thread.
+    // Palettes and colour keys go through a converted surface, which knows what they mean.
+    const bool plain = !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && !SDL_HasColorKey(loaded);
+    bool converted = false;
+    if (plain) {
+        SDL_LockSurface(loaded);
+        converted = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                      SDL_PIXELFORMAT_RGBA32, texture->pending.data(), loaded->w * 4) == 0;
+        SDL_UnlockSurface(loaded);
+    }
+    if (!converted) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba) {
+            error = "cannot convert image " + absolutePath + ": " + SDL_GetError();
+            SDL_FreeSurface(loaded);
+            return nullptr;
+        }
+        SDL_LockSurface(rgba);
+        for (int row = 0; row < rgba->h; ++row)
+            std::memcpy(
+                texture->pending.data() + static_cast<std::size_t>(row) * rgba->w * 4,
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+    }
+    SDL_FreeSurface(loaded);
     const std::size_t pixels = static_cast<std::size_t>(texture->width) * texture->height;
     texture->opaque = true;
     for (std::size_t i = 3; i < pixels * 4; i += 4)

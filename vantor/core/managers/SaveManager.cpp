@@ -112,36 +112,68 @@ bool isTrigger(const Event& event) {
            (n == "flag" && p == "set") || (n == "frontend" && p == "opened");
 }
 
+using KeySet = std::set<std::string, std::less<>>;
+
 // Makes `stored` equal to `live` by copying only what differs; true when something did. A save
 // follows nearly every flag set, so copying one changed flag instead of the whole late-game map
-// (and freeing the old one) is much of what keeps a save cheap.
-bool syncPart(Json& stored, const Json& live) {
+// (and freeing the old one) is much of what keeps a save cheap. When both are objects, the keys
+// of the entries that changed go into `changedKeys` (if given).
+bool syncPart(Json& stored, const Json& live, KeySet* changedKeys = nullptr) {
     if (!stored.is_object() || !live.is_object()) {
         if (stored == live) return false;
         stored = live;
         return true;
     }
     bool changed = false;
+    auto note = [&](const std::string& key) {
+        changed = true;
+        if (changedKeys) changedKeys->insert(key);
+    };
     auto& to = stored.get_ref<Json::object_t&>();
     const auto& from = live.get_ref<const Json::object_t&>();
     auto t = to.begin();
     for (auto f = from.begin(); f != from.end();) {
         if (t == to.end() || f->first < t->first) {
+            note(f->first);
             t = std::next(to.emplace_hint(t, f->first, f->second));
             ++f;
-            changed = true;
         } else if (t->first < f->first) {
+            note(t->first);
             t = to.erase(t);
-            changed = true;
         } else {
-            if (t->second != f->second) changed = syncPart(t->second, f->second) || changed;
+            if (t->second != f->second && syncPart(t->second, f->second)) note(t->first);
             ++t;
             ++f;
         }
     }
-    if (t != to.end()) changed = true;
+    for (auto rest = t; rest != to.end(); ++rest) note(rest->first);
     to.erase(t, to.end());
     return changed;
+}
+
+std::string encodedKey(const std::string& key) {
+    return Utils::jsonEncode(Json(key));
+}
+
+// `"key":value` as the encoder writes an object's entry.
+std::string entryText(const std::string& key, const Json& value) {
+    return encodedKey(key) + ':' + Utils::jsonEncode(value);
+}
+
+// An object's text from its entries' texts, in the order of their (unencoded) keys as the
+// encoder writes it.
+std::string objectText(const std::map<std::string, std::string>& entries) {
+    std::size_t size = 2;
+    for (const auto& [key, text] : entries) size += text.size() + 1;
+    std::string out;
+    out.reserve(size);
+    out += '{';
+    for (const auto& [key, text] : entries) {
+        if (out.size() > 1) out += ',';
+        out += text;
+    }
+    out += '}';
+    return out;
 }
 
 }  // namespace
@@ -150,23 +182,42 @@ struct SaveManager::Writer {
     std::mutex mutex;
     std::condition_variable idle;
     bool busy = false;
-    // Touched only by the one write that runs (busy guards it).
+    // Touched only by the one write that runs (busy guards it): each part's text, and for
+    // object parts the texts of their entries by key.
     std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> entryTexts;
     bool lastWriteOk = true;
 
     // Encodes and writes one job; what went wrong, or empty text. Nothing here may touch the
     // main thread's state: it runs on the worker.
     std::string write(const Job& job) {
         std::string text = "{";
-        for (const auto& [key, value] : job.parts) {
+        for (const auto& [key, value, entries] : job.parts) {
             if (text.size() > 1) text += ',';
-            text += Utils::jsonEncode(Json(key));
+            text += encodedKey(key);
             text += ':';
             if (key == "frames") {  // different every time
                 text += value ? Utils::jsonEncode(*value) : "0";
                 continue;
             }
-            if (value) texts[key] = Utils::jsonEncode(*value);
+            if (value && value->is_object()) {
+                auto& mine = entryTexts[key];
+                mine.clear();
+                for (auto it = value->begin(); it != value->end(); ++it) mine.emplace(it.key(), entryText(it.key(), *it));
+                texts[key] = objectText(mine);
+            } else if (value) {
+                entryTexts.erase(key);
+                texts[key] = Utils::jsonEncode(*value);
+            } else if (!entries.empty()) {
+                auto& mine = entryTexts[key];
+                for (const auto& [entry, entryValue] : entries) {
+                    if (entryValue)
+                        mine[entry] = entryText(entry, *entryValue);
+                    else
+                        mine.erase(entry);
+                }
+                texts[key] = objectText(mine);
+            }
             text += texts[key];
         }
         text += '}';
@@ -269,11 +320,17 @@ void SaveManager::save() {
 
 void SaveManager::_storeExports() {
     auto& app = Vantor::instance();
-    auto store = [this](const char* key, Json live) {
-        if (!syncPart(_document[key], live)) return;
-        // The export is a fresh value already: it goes to the worker instead of a copy.
-        _stale.insert(key);
-        _fresh[key] = std::move(live);
+    // Only what changed is copied into the document, and only the changed entries of an object
+    // part go on to the writer: the export itself is neither copied nor kept.
+    auto store = [this](const char* key, const Json& live) {
+        Json& stored = _document[key];
+        if (stored.is_object() && live.is_object() && !_stale.contains(key)) {
+            KeySet changed;
+            if (syncPart(stored, live, &changed)) _changed[key].merge(changed);
+        } else if (syncPart(stored, live)) {
+            _stale.insert(key);
+            _changed.erase(key);
+        }
     };
     if (app.Puzzles) store("puzzles", app.Puzzles->exportData());
     if (app.Inventory) store("inventory", app.Inventory->exportData());
@@ -288,7 +345,7 @@ void SaveManager::_storeExports() {
         store("hints", app.Hints->exportData());
     } else if (_document.erase("hints")) {
         _stale.erase("hints");
-        _fresh.erase("hints");
+        _changed.erase("hints");
     }
 }
 
@@ -301,18 +358,22 @@ std::optional<SaveManager::Job> SaveManager::_job() {
     Job job;
     job.temp = std::move(*temp);
     job.file = std::move(*file);
+    job.parts.reserve(_document.size());
     for (auto it = _document.begin(); it != _document.end(); ++it) {
-        std::optional<Json> value;
-        if (it.key() == "frames") {
-            value = *it;
-        } else if (_stale.count(it.key())) {
-            auto fresh = _fresh.find(it.key());
-            value = fresh != _fresh.end() ? std::move(fresh->second) : *it;
+        JobPart part{it.key(), std::nullopt, {}};
+        if (it.key() == "frames" || _stale.contains(it.key()) || !_sentWhole.contains(it.key())) {
+            part.value = *it;
+            _sentWhole.insert(it.key());
+        } else if (auto changed = _changed.find(it.key()); changed != _changed.end()) {
+            for (const auto& entry : changed->second) {
+                auto value = it->find(entry);
+                part.entries.emplace_back(entry, value != it->end() ? std::optional<Json>(*value) : std::nullopt);
+            }
         }
-        job.parts.emplace_back(it.key(), std::move(value));
+        job.parts.push_back(std::move(part));
     }
     _stale.clear();
-    _fresh.clear();
+    _changed.clear();
     return job;
 }
 
@@ -330,8 +391,12 @@ void SaveManager::endFrame() {
     _writer->busy = true;  // the worker is idle: nobody else reads it now
     auto error = std::make_shared<std::string>();
     platform::Background::run(
-        [writer = _writer, job = std::move(*job), error] {
-            *error = writer->write(job);
+        [writer = _writer, job = std::move(*job), error]() mutable {
+            {
+                // Freed here too, not on the main thread with the finished work.
+                const Job mine = std::move(job);
+                *error = writer->write(mine);
+            }
             std::lock_guard lock(writer->mutex);
             writer->lastWriteOk = error->empty();
             writer->busy = false;
@@ -363,7 +428,7 @@ const Json& SaveManager::get() {
 void SaveManager::load(const std::optional<Json>& data) {
     // A save asked for before belongs to the game being replaced.
     _requested = false;
-    _fresh.clear();
+    _changed.clear();
     if (data) {
         if (data->is_object()) {
             _document = *data;
@@ -417,7 +482,7 @@ void SaveManager::reset() {
     _document["photoAlbum"] = Json::object();
     for (const char* key : {"camera", "photoAlbum"}) {
         _stale.insert(key);
-        _fresh.erase(key);
+        _changed.erase(key);
     }
     if (app.Chapters) app.Chapters->reset();
     if (app.Hints) app.Hints->reset();

@@ -87,10 +87,17 @@ public:
     struct Writer;
 
 private:
-    // One write: the document's parts in order, each with its value when its text must be
-    // made again (the others reuse the text of the last write).
+    // One part of a write: its whole value when its text must be made again; else, for an
+    // object, the entries that changed since the last write (none: removed), whose texts
+    // replace theirs in the last write's text; else nothing (the last write's text stands).
+    struct JobPart {
+        std::string key;
+        std::optional<Json> value;
+        std::vector<std::pair<std::string, std::optional<Json>>> entries;
+    };
+    // One write: the document's parts in order.
     struct Job {
-        std::vector<std::pair<std::string, std::optional<Json>>> parts;
+        std::vector<JobPart> parts;
         std::string temp, file;  // absolute paths
     };
 
@@ -112,9 +119,12 @@ private:
 
     Json _document = Json::object();
     bool _requested = false;
-    // Parts whose text must be made again, with their new values where the exports gave them.
+    // Parts whose text must be made again whole.
     std::set<std::string, std::less<>> _stale;
-    std::map<std::string, Json, std::less<>> _fresh;
+    // Of the other object parts: the entries changed since the last job.
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> _changed;
+    // Parts the writer has had whole at least once (it knows the texts of their entries).
+    std::set<std::string, std::less<>> _sentWhole;
     // Shared with the worker: the text of each part as last written, and whether a write runs.
     std::shared_ptr<Writer> _writer;
 };

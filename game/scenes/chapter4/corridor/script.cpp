@@ -52,19 +52,38 @@ public:
         _refresh();
     }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        // With an item in hand the tap is an item use, which comes next. A dragged item reaches
-        // the hotspot without being selected, so every tap also waits a moment for a use.
-        if (itemId) return;
-        _mark.close(*scene, [this, hotspotId] { _tapped(hotspotId); });
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
+        if (hotspotId == "doorCentre") {
+            if (mainDoorOpen()) {
+                if (auto* manager = vantor::Vantor::instance().SceneManager.get()) manager->performAction(kNextChapter);
+            } else {
+                playSound("doorLocked");
+                speak("|It's locked. Did you really need to check?|");
+            }
+            return;
+        }
+        const Pad* pad = padOf(hotspotId);
+        if (pad && mainDoorOpen()) {
+            speak("|I'll just leave these here now.|");
+            return;
+        }
+        // A cube for a pad or the key for the door, used on this very tap, selected or dragged (a
+        // dragged item arrives unselected), comes first: the tap waits a moment for its use.
+        if (pad || hotspotId == "doorRight") _mark.close(*scene, [this, hotspotId] { _tapped(hotspotId); });
     }
 
     std::optional<ItemUse> onItemUse(const std::string& itemId, const std::string& hotspotId, bool) override {
-        _mark.markItemUse(*scene);
+        if (_heldBackBy(itemId, hotspotId)) _mark.markItemUse(*scene);
         return _use(itemId, hotspotId);
     }
 
 private:
+    // The items whose use keeps the same tap's own reaction from running.
+    static bool _heldBackBy(const std::string& itemId, const std::string& hotspotId) {
+        if (hotspotId == "doorRight") return itemId == "changingRoomKey";
+        return padOf(hotspotId) && (isSingleCube(itemId) || itemId == kDoubleCube);
+    }
+
     void _tapped(const std::string& hotspotId) {
         if (hotspotId == "doorRight") {
             if (flagIsSet(kChangingRoomFlag)) {
@@ -72,13 +91,6 @@ private:
             } else {
                 playSound("doorLocked");
                 speak("|What do you know, another locked door.|");
-            }
-        } else if (hotspotId == "doorCentre") {
-            if (mainDoorOpen()) {
-                if (auto* manager = vantor::Vantor::instance().SceneManager.get()) manager->performAction(kNextChapter);
-            } else {
-                playSound("doorLocked");
-                speak("|It's locked. Did you really need to check?|");
             }
         } else if (const Pad* pad = padOf(hotspotId)) {
             if (mainDoorOpen()) {

@@ -22,15 +22,20 @@ class Chapter4LockersScript : public vantor::Script {
 public:
     void onLoad() override { _refresh(); }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        if (hotspotId != "pressurePad" || itemId) return;
-        // A dragged cube arrives unselected: wait a moment for its use before giving back.
-        _mark.close(*scene, [this] { _tapped(); });
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
+        if (hotspotId != "pressurePad") return;
+        if (readPadLoad(kLockersPadFlag).empty()) {
+            speak("|They sure love their pressure pads in this place.|");
+            return;
+        }
+        // A cube used on this very tap, selected or dragged (a dragged one arrives unselected),
+        // must not see the pad's cube given back first: wait a moment for its use.
+        _mark.close(*scene, [this] { _takeBack(); });
     }
 
     std::optional<ItemUse> onItemUse(const std::string& itemId, const std::string& hotspotId, bool) override {
-        _mark.markItemUse(*scene);
         if (hotspotId != "pressurePad") return std::nullopt;
+        if (isSingleCube(itemId) || itemId == kDoubleCube) _mark.markItemUse(*scene);
         const auto placed = placeOnPad(PadKind::Lockers, readPadLoad(kLockersPadFlag), itemId);
         if (!placed.accepted) {
             if (!placed.refusal) return std::nullopt;
@@ -45,13 +50,8 @@ public:
     }
 
 private:
-    void _tapped() {
-        const PadLoad load = readPadLoad(kLockersPadFlag);
-        if (load.empty()) {
-            speak("|They sure love their pressure pads in this place.|");
-            return;
-        }
-        const auto back = takeBackFromPad(PadKind::Lockers, load);
+    void _takeBack() {
+        const auto back = takeBackFromPad(PadKind::Lockers, readPadLoad(kLockersPadFlag));
         if (back.empty()) return;
         writePadLoad(kLockersPadFlag, {});
         if (auto& inventory = vantor::Vantor::instance().Inventory)

@@ -23,8 +23,7 @@ class RightDoorScript : public vantor::Script {
 public:
     void onLoad() override { _refresh(); }
 
-    void onHotspotPress(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        if (itemId) return;
+    void onHotspotPress(const std::string& hotspotId, const std::optional<std::string>&) override {
         auto& inventory = vantor::Vantor::instance().Inventory;
         if (hotspotId == "cube1" && !itemCollected("quazzCube5")) {
             if (inventory) inventory->addItem("quazzCube5");
@@ -35,8 +34,7 @@ public:
         }
     }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        if (itemId) return;
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
         if (hotspotId == "doorOpen") {
             // Not when the double cube is being dropped into the doorway by this very tap.
             _mark.close(*scene, [] { goToScene("chapter4/seatingArea"); });
@@ -51,8 +49,11 @@ public:
     }
 
     std::optional<ItemUse> onItemUse(const std::string& itemId, const std::string& hotspotId, bool) override {
+        // Only the double cube holds back the walk through the doorway; any other item is tried
+        // and the tap leads on.
+        if (hotspotId != "doorOpen" || itemId != kDoubleCube) return std::nullopt;
         _mark.markItemUse(*scene);
-        if (hotspotId != "doorOpen" || !doorwayTakes(itemId, flagIsSet(kDoubleCubePlacedFlag))) return std::nullopt;
+        if (!doorwayTakes(itemId, flagIsSet(kDoubleCubePlacedFlag))) return std::nullopt;
         setFlag(kDoubleCubePlacedFlag, true);
         takeItem(itemId);
         playSound("metalPlace");

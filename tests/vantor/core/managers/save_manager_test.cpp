@@ -172,6 +172,14 @@ TEST_F(SaveManagerTest, EverySaveWritesTheLiveStateWholeAfterAnyChange) {
     app().SceneManager->goToScene("fixture/links/b", true);
     app().Chapters->import(3);
     check("scene and chapter");
+    // Keys whose encoded order differs from their own: a prefix, a quote, a line break, a
+    // character beyond ASCII.
+    for (const char* key : {"k", "k!", "k\"q", "k\n", "k ", "k\xc3\xa9", "k\\"})
+        app().Flags->set(key, std::string(key) + " value");
+    check("keys that the encoder escapes");
+    app().Flags->set("k!", Json{{"nested", Json::array({1, Json{{"deep", "x"}}})}});
+    app().Flags->set("k\n", false);
+    check("two of them changed");
     app().Flags->import(Json{{"b", 1}});
     check("flags replaced by fewer");
     saves().load(Json{{"frames", 9}, {"flags", {{"z", "zz"}}}, {"camera", Json::array()}, {"extra", {{"k", 1}}}});

@@ -59,7 +59,7 @@ public:
         _refresh();
     }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
         if (hotspotId == "dryerNote") {
             scene->showObjects("noteBig");
             playSound("paper", 0.5);
@@ -72,7 +72,6 @@ public:
             });
             return;
         }
-        if (itemId) return;
         const bool cageOpen = flagIsSet(kCageFlag);
         if (hotspotId == "cage") {
             if (!cageOpen) {

@@ -54,8 +54,7 @@ public:
         }
     }
 
-    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>& itemId) override {
-        if (itemId) return;
+    void onHotspotRelease(const std::string& hotspotId, const std::optional<std::string>&) override {
         if (const auto n = buttonNumber(hotspotId)) {
             if (puzzleSolved(kLaserPuzzle)) {
                 speak("|The buttons don't seem to work anymore.|");
