@@ -164,6 +164,42 @@ void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount) {
     }
 }
 
+namespace {
+
+std::uint32_t be32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The "trIm" chunk of a PNG written without its margins (between the header and the first
+// image data): whole width and height, left and top. Checked against the stored size.
+void readCropping(const std::string& path, Texture& texture) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return;
+    unsigned char head[256];
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got < 8 || std::memcmp(head, kSignature, 8) != 0) return;
+    for (std::size_t at = 8; at + 12 <= got;) {
+        const std::uint32_t length = be32(head + at);
+        if (std::memcmp(head + at + 4, "IDAT", 4) == 0 || length > got) return;
+        if (std::memcmp(head + at + 4, "trIm", 4) == 0 && length == 16 && at + 8 + 16 <= got) {
+            const unsigned char* d = head + at + 8;
+            const std::uint32_t w = be32(d), h = be32(d + 4), x = be32(d + 8), y = be32(d + 12);
+            const auto sw = static_cast<std::uint32_t>(texture.width), sh = static_cast<std::uint32_t>(texture.height);
+            if (w > 16384 || h > 16384 || x > w || y > h || sw > w - x || sh > h - y) return;
+            texture.wholeWidth = static_cast<int>(w);
+            texture.wholeHeight = static_cast<int>(h);
+            texture.left = static_cast<int>(x);
+            texture.top = static_cast<int>(y);
+            return;
+        }
+        at += 12 + length;
+    }
+}
+
+}  // namespace
+
 // Decodes without a word to the console (the prefetch worker may not write there); `error`
 // says why when it yields nothing.
 std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, float density, std::string& error) {
@@ -224,6 +260,7 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
             break;
         }
     premultiply(texture->pending.data(), pixels);
+    readCropping(absolutePath, *texture);
     return texture;
 }
 
