@@ -6,9 +6,10 @@
                                            and the cycles (strongly connected folder groups)
   tools/code-figures.py check [ROOT]       the layer check: fails (status 1), naming the file and
                                            the line, when an include inside vantor/ runs up the
-                                           order of vantor/README.md, when a folder is missing
-                                           from that order, or when an upward include it still
-                                           lists no longer exists (the list only shrinks)
+                                           order of vantor/README.md or names neither vantor/
+                                           nor platform/, when a folder is missing from that
+                                           order, or when an upward include it still lists no
+                                           longer exists (the list only shrinks)
   tools/code-figures.py functions [ROOT] [N]
                                            the N longest function bodies in vantor/ and game/
                                            (.cpp files), in lines
@@ -23,6 +24,7 @@ import sys
 from collections import defaultdict
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(vantor/[^"]+)"')
+QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def folder_of(path):
@@ -55,6 +57,24 @@ def include_graph(root):
     for _, _, source, target, _ in includes(root):
         edges[source].add(target)
     return edges
+
+
+def stray_includes(root):
+    """(file, line number, header) of each quoted include in vantor/ that names neither a
+    vantor/ nor a platform/ header: a relative name the layer check cannot place, or the game's
+    own code, which stands above the framework."""
+    found = []
+    for base, _, files in os.walk(os.path.join(root, "vantor")):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(base, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = QUOTED.match(line)
+                    if m and not m.group(1).startswith(("vantor/", "platform/")):
+                        found.append((os.path.relpath(path, root), number, m.group(1)))
+    return found
 
 
 def folders(root):
@@ -103,6 +123,9 @@ def check_layers(root):
         seen.add((rel, header))
         if (rel, header) not in upward:
             problems.append(f"{rel}:{number}: includes {header}, but {target} sits above {source}")
+    for rel, number, header in stray_includes(root):
+        problems.append(f"{rel}:{number}: includes \"{header}\": name a vantor/ or platform/ header "
+                        "from the checkout's root")
     for rel, header in sorted(upward - seen):
         problems.append(f"{rel} -> {header} is listed as running up but no longer does: "
                         "drop it from the upward block of vantor/README.md")

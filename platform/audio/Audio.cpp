@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <unordered_set>
@@ -26,9 +28,22 @@ namespace platform {
 struct SoundData {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
+    // A long sound read from its file as it plays (see StreamedEffect below).
+    std::shared_ptr<const struct WavLayout> streamed;
     SoundData();
     ~SoundData();
     void release();
+};
+
+// Where the samples of a plain WAV file are and what they are.
+struct WavLayout {
+    std::string path;
+    SDL_AudioFormat format = 0;
+    int channels = 0;
+    int frequency = 0;
+    int frameBytes = 0;
+    std::uint32_t dataOffset = 0;
+    std::uint32_t dataBytes = 0;  // whole frames only
 };
 
 namespace {
@@ -55,6 +70,27 @@ struct Delivery {
     bool completed;
 };
 
+// A long sound playing on a channel straight from its file: the mixer's thread reads a little
+// at a time, converts it to the device's format and mixes it in after the channels, at the
+// channel's volume. Everything in it belongs to that thread while `active` holds, under
+// State::streamMutex.
+struct StreamedEffect {
+    bool active = false;
+    std::shared_ptr<const WavLayout> layout;
+    SDL_RWops* file = nullptr;
+    SDL_AudioStream* converter = nullptr;
+    std::uint32_t left = 0;  // bytes of this pass still to read
+    int loops = 0;           // passes still to come after this one; -1 forever
+    bool flushed = false;    // the last pass is read: what the converter holds is all there is
+    std::uint64_t token = 0;
+
+    void close() {
+        if (file) SDL_RWclose(file);
+        if (converter) SDL_FreeAudioStream(converter);
+        *this = StreamedEffect{};
+    }
+};
+
 struct State {
     bool open = false;
     int reserved = 0;
@@ -71,9 +107,19 @@ struct State {
     std::array<std::atomic<std::uint64_t>, Audio::kChannels> tokens;
     std::atomic<std::uint64_t> musicToken{0};
 
+    // Streamed effects, mixed on the mixer's thread.
+    std::mutex streamMutex;
+    std::array<StreamedEffect, Audio::kChannels> streams;
+    std::array<std::atomic<int>, Audio::kChannels> streamVolumes;
+    std::vector<std::uint8_t> streamScratch, streamRead;
+    SDL_AudioFormat deviceFormat = 0;
+    int deviceChannels = 0, deviceFrequency = 0;
+    double streamFromMs = Sound::kStreamFromMs;
+
     State() {
         volumes.fill(1.0f);
         for (auto& t : tokens) t = 0;
+        for (auto& v : streamVolumes) v = MIX_MAX_VOLUME;
     }
 };
 
@@ -134,6 +180,8 @@ void collectFinished(std::vector<Finished> extra = {}) {
     }
 }
 
+void stopStream(int channel);
+
 // Stops what plays on a channel; its notification (not completed) goes out at the next poll.
 void halt(int channel) {
     auto& s = state();
@@ -145,6 +193,7 @@ void halt(int channel) {
             ++s.musicToken;
         } else {
             Mix_HaltChannel(channel);
+            stopStream(channel);
             ++s.tokens[static_cast<std::size_t>(channel)];
         }
     }
@@ -157,6 +206,15 @@ std::uint64_t nextToken(int channel, bool stream) {
     return stream ? ++s.musicToken : ++s.tokens[static_cast<std::size_t>(channel)];
 }
 
+// The mixer converts a sound to the device's format in a buffer sized for its converter's
+// worst case (sixteen times the file for a mono 22 kHz sound on a stereo 44.1 kHz device) and
+// keeps all of it for as long as the sound is loaded; only the converted samples are needed.
+void fitToSamples(Mix_Chunk& chunk) {
+    if (!chunk.allocated || !chunk.abuf || chunk.alen == 0) return;
+    // The mixer frees the buffer with SDL_free, so it is resized with SDL's allocator too.
+    if (auto* fitted = static_cast<Uint8*>(SDL_realloc(chunk.abuf, chunk.alen))) chunk.abuf = fitted;
+}
+
 double chunkDurationMs(const Mix_Chunk* chunk) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
@@ -165,7 +223,196 @@ double chunkDurationMs(const Mix_Chunk* chunk) {
     return chunk->alen / bytesPerFrame * 1000.0 / frequency;
 }
 
+// The layout of a WAV file of plain samples (integer PCM of 8, 16 or 32 bits, or 32-bit
+// float); false for anything else, which the mixer then decodes whole.
+bool readWavLayout(const std::string& path, WavLayout& layout) {
+    std::ifstream in(path, std::ios::binary);
+    auto u32 = [](const unsigned char* p) {
+        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+               static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    };
+    auto u16 = [](const unsigned char* p) { return static_cast<unsigned>(p[0] | p[1] << 8); };
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return false;
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    bool haveFormat = false;
+    unsigned tag = 0, bits = 0;
+    for (;;) {
+        unsigned char header[8];
+        if (!in.read(reinterpret_cast<char*>(header), 8)) return false;
+        const std::uint32_t size = u32(header + 4);
+        const auto at = static_cast<std::uint64_t>(in.tellg());
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            unsigned char fmt[40] = {};
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), std::min<std::uint32_t>(size, 40))) return false;
+            tag = u16(fmt);
+            layout.channels = static_cast<int>(u16(fmt + 2));
+            layout.frequency = static_cast<int>(u32(fmt + 4));
+            layout.frameBytes = static_cast<int>(u16(fmt + 12));
+            bits = u16(fmt + 14);
+            if (tag == 0xFFFE && size >= 26) tag = u16(fmt + 24);  // extensible: the sub-format's tag
+            haveFormat = true;
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (!haveFormat || layout.channels <= 0 || layout.frequency <= 0 || layout.frameBytes <= 0) return false;
+            if (tag == 1 && bits == 8) layout.format = AUDIO_U8;
+            else if (tag == 1 && bits == 16) layout.format = AUDIO_S16LSB;
+            else if (tag == 1 && bits == 32) layout.format = AUDIO_S32LSB;
+            else if (tag == 3 && bits == 32) layout.format = AUDIO_F32LSB;
+            else return false;
+            if (layout.frameBytes != static_cast<int>(bits / 8) * layout.channels) return false;
+            const std::uint64_t available = at < fileSize ? fileSize - at : 0;
+            const std::uint64_t bytes = std::min<std::uint64_t>(size, available);
+            layout.dataOffset = static_cast<std::uint32_t>(at);
+            layout.dataBytes = static_cast<std::uint32_t>(bytes - bytes % static_cast<std::uint64_t>(layout.frameBytes));
+            layout.path = path;
+            return layout.dataBytes > 0;
+        }
+        // Chunks are padded to an even length.
+        in.seekg(static_cast<std::streamoff>(at + size + (size & 1)));
+        if (!in) return false;
+    }
+}
+
+// Starts a streamed effect on a channel (replacing any); false when its file cannot be opened.
+bool startStream(int channel, const std::shared_ptr<const WavLayout>& layout, int loops, std::uint64_t token) {
+    auto& s = state();
+    SDL_RWops* file = SDL_RWFromFile(layout->path.c_str(), "rb");
+    if (!file) return false;
+    if (SDL_RWseek(file, layout->dataOffset, RW_SEEK_SET) < 0) {
+        SDL_RWclose(file);
+        return false;
+    }
+    SDL_AudioStream* converter =
+        SDL_NewAudioStream(layout->format, static_cast<Uint8>(layout->channels), layout->frequency,
+                           s.deviceFormat, static_cast<Uint8>(s.deviceChannels), s.deviceFrequency);
+    if (!converter) {
+        SDL_RWclose(file);
+        return false;
+    }
+    std::lock_guard lock(s.streamMutex);
+    auto& slot = s.streams[static_cast<std::size_t>(channel)];
+    slot.close();
+    slot.layout = layout;
+    slot.file = file;
+    slot.converter = converter;
+    slot.left = layout->dataBytes;
+    slot.loops = loops;
+    slot.token = token;
+    slot.active = true;
+    return true;
+}
+
+void stopStream(int channel) {
+    auto& s = state();
+    std::lock_guard lock(s.streamMutex);
+    s.streams[static_cast<std::size_t>(channel)].close();
+}
+
+// Reads the next piece of a streamed effect into its converter; false once nothing more will
+// come (the converter has been told so and holds the rest).
+bool feedStream(StreamedEffect& slot, std::vector<std::uint8_t>& buffer) {
+    if (slot.flushed) return false;
+    if (slot.left == 0) {
+        if (slot.loops != 0) {
+            if (slot.loops > 0) --slot.loops;
+            slot.left = SDL_RWseek(slot.file, slot.layout->dataOffset, RW_SEEK_SET) < 0 ? 0 : slot.layout->dataBytes;
+        }
+        if (slot.left == 0) {
+            SDL_AudioStreamFlush(slot.converter);
+            slot.flushed = true;
+            return true;
+        }
+    }
+    // Larger pieces lose the end of a resampled sound in this SDL's converter when flushed.
+    constexpr std::uint32_t kPiece = 1024;
+    const auto frame = static_cast<std::uint32_t>(slot.layout->frameBytes);
+    const std::uint32_t want = std::min(slot.left, kPiece - kPiece % frame);
+    if (buffer.size() < want) buffer.resize(want);
+    const std::size_t got = SDL_RWread(slot.file, buffer.data(), 1, want);
+    const auto whole = static_cast<std::uint32_t>(got - got % frame);
+    // A file cut short ends its pass where it ends.
+    slot.left = whole < want ? 0 : slot.left - whole;
+    if (whole > 0 && SDL_AudioStreamPut(slot.converter, buffer.data(), static_cast<int>(whole)) != 0) {
+        slot.left = 0;
+        slot.loops = 0;
+    }
+    return true;
+}
+
+// Fills `out` with the next converted bytes of a streamed effect; the count filled, which is
+// short of `len` only when the sound has ended.
+int readStream(StreamedEffect& slot, std::uint8_t* out, int len, std::vector<std::uint8_t>& buffer) {
+    int filled = 0;
+    while (filled < len) {
+        const int got = SDL_AudioStreamGet(slot.converter, out + filled, len - filled);
+        if (got < 0) break;
+        filled += got;
+        if (filled < len && got == 0 && !feedStream(slot, buffer)) break;
+    }
+    return filled;
+}
+
+// The mixer's post-mix hook: streamed effects go on top of what the channels mixed.
+void SDLCALL mixStreams(void*, Uint8* out, int len) {
+    auto& s = state();
+    std::lock_guard lock(s.streamMutex);
+    for (std::size_t channel = 0; channel < s.streams.size(); ++channel) {
+        auto& slot = s.streams[channel];
+        if (!slot.active) continue;
+        if (s.streamScratch.size() < static_cast<std::size_t>(len)) s.streamScratch.resize(static_cast<std::size_t>(len));
+        const int filled = readStream(slot, s.streamScratch.data(), len, s.streamRead);
+        if (filled > 0)
+            SDL_MixAudioFormat(out, s.streamScratch.data(), s.deviceFormat, static_cast<Uint32>(filled),
+                               s.streamVolumes[channel].load());
+        if (filled < len) {
+            {
+                std::lock_guard finishedLock(s.mutex);
+                s.finished.push_back({static_cast<int>(channel), slot.token});
+            }
+            slot.close();
+        }
+    }
+}
+
 }  // namespace
+
+namespace detail {
+
+std::vector<std::uint8_t> streamedSamples(const Sound& sound, int loops) {
+    std::vector<std::uint8_t> samples;
+    const SoundData* data = sound.data();
+    auto& s = state();
+    if (!data || !data->streamed || !s.open) return samples;
+    StreamedEffect slot;
+    slot.layout = data->streamed;
+    slot.file = SDL_RWFromFile(slot.layout->path.c_str(), "rb");
+    slot.converter = SDL_NewAudioStream(slot.layout->format, static_cast<Uint8>(slot.layout->channels),
+                                        slot.layout->frequency, s.deviceFormat,
+                                        static_cast<Uint8>(s.deviceChannels), s.deviceFrequency);
+    if (!slot.file || !slot.converter || SDL_RWseek(slot.file, slot.layout->dataOffset, RW_SEEK_SET) < 0) {
+        slot.close();
+        return samples;
+    }
+    slot.left = slot.layout->dataBytes;
+    slot.loops = loops;
+    std::vector<std::uint8_t> buffer;
+    // The mixer asks for a few thousand bytes at a time; so does this.
+    constexpr int kAsk = 4096;
+    for (;;) {
+        samples.resize(samples.size() + kAsk);
+        const int filled = readStream(slot, samples.data() + samples.size() - kAsk, kAsk, buffer);
+        samples.resize(samples.size() - static_cast<std::size_t>(kAsk - filled));
+        if (filled < kAsk) break;
+    }
+    slot.close();
+    return samples;
+}
+
+}  // namespace detail
 
 SoundData::SoundData() {
     state().sounds.insert(this);
@@ -183,12 +430,21 @@ void SoundData::release() {
     }
     chunk = nullptr;
     music = nullptr;
+    streamed.reset();
 }
 
 Sound::Sound(std::string path, bool stream, std::unique_ptr<SoundData> data, double durationMs)
     : _path(std::move(path)), _stream(stream), _data(std::move(data)), _durationMs(durationMs) {}
 
 Sound::~Sound() = default;
+
+void Sound::setStreamFromMs(double ms) {
+    state().streamFromMs = ms;
+}
+
+bool Sound::isStreamedEffect() const {
+    return _data && _data->streamed;
+}
 
 std::shared_ptr<Sound> Sound::load(const std::string& path, Directory dir, bool stream) {
     auto full = Storage::pathFor(path, dir);
@@ -211,12 +467,18 @@ std::shared_ptr<Sound> Sound::load(const std::string& path, Directory dir, bool 
             return nullptr;
         }
         duration = std::max(0.0, Mix_MusicDuration(data->music) * 1000.0);
+    } else if (WavLayout layout; readWavLayout(*full, layout) &&
+               static_cast<double>(layout.dataBytes) / layout.frameBytes * 1000.0 / layout.frequency >=
+                   state().streamFromMs) {
+        duration = static_cast<double>(layout.dataBytes) / layout.frameBytes * 1000.0 / layout.frequency;
+        data->streamed = std::make_shared<const WavLayout>(std::move(layout));
     } else {
         data->chunk = Mix_LoadWAV(full->c_str());
         if (!data->chunk) {
             log("File error: cannot read sound \"" + *full + "\": " + Mix_GetError());
             return nullptr;
         }
+        fitToSamples(*data->chunk);
         duration = chunkDurationMs(data->chunk);
     }
     return std::make_shared<Sound>(path, stream, std::move(data), duration);
@@ -258,11 +520,14 @@ int Audio::play(const std::shared_ptr<Sound>& sound, int channel, int loops,
         if (started) s.musicChannel = channel;
     } else if (!stream && data && data->chunk) {
         started = Mix_PlayChannel(channel, data->chunk, loops < 0 ? -1 : loops) == channel;
+    } else if (!stream && data && data->streamed) {
+        started = startStream(channel, data->streamed, loops < 0 ? -1 : loops, c.token);
+        if (!started) SDL_SetError("cannot read \"%s\" any more", data->streamed->path.c_str());
     }
     if (!started) {
         log("Audio error: cannot play \"" + sound->path() + "\": " +
-            (data && (data->chunk || data->music) ? std::string(Mix_GetError())
-                                                  : "it was loaded without a device"));
+            (data && (data->chunk || data->music || data->streamed) ? std::string(Mix_GetError())
+                                                                    : "it was loaded without a device"));
         c = Channel{};
         return -1;
     }
@@ -285,6 +550,7 @@ void Audio::setVolume(int channel, float volume) {
     auto& s = state();
     volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     s.volumes[static_cast<std::size_t>(channel)] = volume;
+    s.streamVolumes[static_cast<std::size_t>(channel)] = mixerVolume(volume);
     if (!s.open) return;
     Mix_Volume(channel, mixerVolume(volume));
     if (s.musicChannel == channel) Mix_VolumeMusic(mixerVolume(volume));
@@ -400,6 +666,16 @@ bool audioInit(std::string* error) {
         Mix_Volume(channel, mixerVolume(s.volumes[static_cast<std::size_t>(channel)]));
     Mix_ChannelFinished(channelFinished);
     Mix_HookMusicFinished(musicFinished);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    s.deviceFrequency = frequency;
+    s.deviceFormat = format;
+    s.deviceChannels = channels;
+    // Room for what the mixer asks for at a time (1024 frames), so its thread need not allocate.
+    s.streamScratch.resize(static_cast<std::size_t>(4096) * static_cast<std::size_t>(std::max(1, channels)) * 4);
+    s.streamRead.resize(1024);
+    Mix_SetPostMix(mixStreams, nullptr);
     s.open = true;
     return true;
 }
@@ -410,8 +686,10 @@ void audioShutdown() {
         // Plays that were going on end silently: their owners are being torn down too.
         Mix_ChannelFinished(nullptr);
         Mix_HookMusicFinished(nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        for (int channel = 0; channel < Audio::kChannels; ++channel) stopStream(channel);
     }
     for (auto& c : s.channels) c = Channel{};
     s.musicChannel = -1;

@@ -1,11 +1,14 @@
 #pragma once
-// 32 mixing channels (0 to 31). Sounds are decoded whole; music is streamed. With no audio
-// device (or Options::audio false) every call still answers, and playback completes at once.
+// 32 mixing channels (0 to 31). Short sounds are decoded whole; long WAV sounds are read from
+// their files as they play, on their own channel like any other sound; music is streamed. With
+// no audio device (or Options::audio false) every call still answers, and playback completes
+// at once.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/storage/Storage.h"
 
@@ -15,13 +18,22 @@ struct SoundData;
 
 class Sound {
 public:
+    // WAV sounds at least this long are not decoded whole but read from their files as they
+    // play: decoded, a second of sound holds 172 kB of the device's samples for the rest of the
+    // run, and the game's twenty sounds of two seconds and more made up most of it.
+    static constexpr double kStreamFromMs = 2000;
+
     // nullptr (and one console line) when the file is missing or cannot be decoded.
-    // `stream` selects streamed playback (MP3, OGG music).
+    // `stream` selects the one music stream (MP3, OGG music).
     static std::shared_ptr<Sound> load(const std::string& path, Directory dir = Directory::Resource,
                                        bool stream = false);
+    // The length from which WAV sounds loaded from now on are read from their files.
+    static void setStreamFromMs(double ms);
     ~Sound();
     [[nodiscard]] const std::string& path() const { return _path; }
     [[nodiscard]] bool isStream() const { return _stream; }
+    // Read from its file as it plays rather than decoded whole (not the music stream).
+    [[nodiscard]] bool isStreamedEffect() const;
     [[nodiscard]] double durationMs() const { return _durationMs; }
     [[nodiscard]] SoundData* data() const { return _data.get(); }
     explicit Sound(std::string path, bool stream, std::unique_ptr<SoundData> data, double durationMs);
@@ -61,5 +73,11 @@ public:
     // Delivers end notifications; called by the frame loop.
     static void poll();
 };
+
+namespace detail {
+// What a streamed effect gives the mixer over `loops` extra passes, in the device's format, read
+// the way the mixer's thread reads it; empty when the sound is no streamed effect.
+[[nodiscard]] std::vector<std::uint8_t> streamedSamples(const Sound& sound, int loops = 0);
+}  // namespace detail
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <execinfo.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -256,6 +257,22 @@ LogSink setLogSink(LogSink sink) {
     return previous;
 }
 
+namespace {
+
+// Pictures, sounds and the GL driver's copies of textures are blocks of megabytes that come
+// and go with the scenes. The C library's default lets such blocks into the shared heap once
+// one has been freed, where the holes they leave are never given back, so a long game kept
+// every scene it passed through. A fixed threshold keeps each of them in mappings of its own,
+// which go back to the system when freed.
+void keepLargeBlocksApart() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+}  // namespace
+
 bool Runtime::init(const Options& options, std::string* error) {
     auto& s = rt();
     if (s.initialised) {
@@ -263,6 +280,7 @@ bool Runtime::init(const Options& options, std::string* error) {
         return false;
     }
     s.options = options;
+    keepLargeBlocksApart();
     if (s.options.fps != 30 && s.options.fps != 60) s.options.fps = 60;
     s.quit = false;
     s.drawHeadlessFrames = true;

@@ -19,23 +19,33 @@ inline std::vector<float> tone(int ms, int rate) {
     return samples;
 }
 
-// 16-bit PCM, mono.
-inline void writeWav(const std::string& path, int ms, int rate = 22050) {
-    auto samples = tone(ms, rate);
+// 16-bit PCM, the same tone on every channel; `extra` bytes of another chunk go between the
+// format and the samples, as some editors write them.
+inline void writeWav(const std::string& path, int ms, int rate = 22050, int channels = 1, int extra = 0) {
+    auto mono = tone(ms, rate);
+    std::vector<float> samples;
+    for (float s : mono)
+        for (int c = 0; c < channels; ++c) samples.push_back(s);
     auto put32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto put16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream out(path, std::ios::binary);
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const auto padded = static_cast<std::uint32_t>(extra + (extra & 1));
     out.write("RIFF", 4);
-    put32(out, 36 + dataBytes);
+    put32(out, 36 + dataBytes + (extra ? 8 + padded : 0));
     out.write("WAVEfmt ", 8);
     put32(out, 16);
     put16(out, 1);
-    put16(out, 1);
+    put16(out, static_cast<std::uint16_t>(channels));
     put32(out, static_cast<std::uint32_t>(rate));
-    put32(out, static_cast<std::uint32_t>(rate) * 2);
-    put16(out, 2);
+    put32(out, static_cast<std::uint32_t>(rate * 2 * channels));
+    put16(out, static_cast<std::uint16_t>(2 * channels));
     put16(out, 16);
+    if (extra) {
+        out.write("LIST", 4);
+        put32(out, static_cast<std::uint32_t>(extra));
+        out.write(std::string(padded, 'x').data(), padded);
+    }
     out.write("data", 4);
     put32(out, dataBytes);
     for (float s : samples) put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(s * 32767)));

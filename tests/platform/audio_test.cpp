@@ -3,6 +3,9 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -38,6 +41,8 @@ protected:
         const std::string dir = platform::Storage::directory(Directory::Temporary) + "/";
         testsupport::writeWav(dir + "short.wav", 100);
         testsupport::writeWav(dir + "long.wav", 2000);
+        testsupport::writeWav(dir + "medium.wav", 400);
+        testsupport::writeWav(dir + "stereo.wav", 400, 44100, 2, 7);
         testsupport::writeOgg(dir + "tone.ogg", 300);
         testsupport::writeMp3(dir + "tone.mp3", 300);
         std::ofstream(dir + "garbage.wav") << "this is not a sound at all, just some text";
@@ -56,6 +61,7 @@ protected:
         Audio::reserveChannels(0);
         for (int c = 0; c < Audio::kChannels; ++c) Audio::setVolume(c, 1);
         platform::Runtime::setUnhandledErrorHandler({});
+        Sound::setStreamFromMs(Sound::kStreamFromMs);
     }
 
     static std::shared_ptr<Sound> load(const std::string& name, bool stream = false) {
@@ -270,6 +276,141 @@ TEST_F(AudioTest, ThrowingCompletionIsReportedAndOthersStillRun) {
     Audio::stop(9);
     Audio::poll();
     EXPECT_EQ(reported, (std::vector<std::string>{"completion broke", "next"}));
+}
+
+// Long sounds are read from their files as they play; the player must hear the same thing.
+TEST_F(AudioTest, LongWavSoundsAreReadFromTheirFilesAndGiveTheSamplesOfAWholeDecode) {
+    struct Case {
+        const char* file;
+        double streamFromMs;
+        bool streamed;
+        double ms;
+    };
+    for (const Case& c : {Case{"long.wav", 2500, false, 2000}, Case{"long.wav", 1000, true, 2000},
+                          Case{"short.wav", Sound::kStreamFromMs, false, 100},
+                          Case{"long.wav", 2000, true, 2000}, Case{"medium.wav", 300, true, 400},
+                          Case{"stereo.wav", 300, true, 400}, Case{"short.wav", 300, false, 100},
+                          Case{"tone.ogg", 100, false, 300}}) {
+        Sound::setStreamFromMs(c.streamFromMs);
+        auto sound = load(c.file);
+        ASSERT_TRUE(sound) << c.file;
+        EXPECT_EQ(sound->isStreamedEffect(), c.streamed) << c.file << " from " << c.streamFromMs;
+        EXPECT_FALSE(sound->isStream()) << c.file;
+        EXPECT_NEAR(sound->durationMs(), c.ms, 80) << c.file;
+    }
+
+    // The mixer's own decode of the same file is what the stream must give, once or looped.
+    Sound::setStreamFromMs(300);
+    for (const char* file : {"medium.wav", "stereo.wav"}) {
+        auto sound = load(file);
+        ASSERT_TRUE(sound && sound->isStreamedEffect()) << file;
+        Mix_Chunk* whole = Mix_LoadWAV((platform::Storage::directory(Directory::Temporary) + "/" + file).c_str());
+        ASSERT_NE(whole, nullptr) << Mix_GetError();
+        const auto* expected = reinterpret_cast<const std::int16_t*>(whole->abuf);
+        const std::size_t count = whole->alen / 2;
+        for (int loops : {0, 2}) {
+            auto bytes = platform::detail::streamedSamples(*sound, loops);
+            const auto* got = reinterpret_cast<const std::int16_t*>(bytes.data());
+            const std::size_t gotCount = bytes.size() / 2;
+            // Resampling may round the length by a frame or two.
+            EXPECT_NEAR(static_cast<double>(gotCount), static_cast<double>(count * (loops + 1)), 8) << file;
+            // The same samples, but where one pass runs into the next: there the stream's
+            // resampler sees the next pass where the whole decode saw silence.
+            int worstInside = 0, worstAtJoins = 0;
+            for (std::size_t i = 0; i < std::min(gotCount, count * (loops + 1)); ++i) {
+                const int difference = std::abs(got[i] - expected[i % count]);
+                const std::size_t inPass = i % count;
+                const bool nearJoin = (inPass < 64 && i >= count) || (count - inPass <= 64 && i + 64 < gotCount);
+                (nearJoin ? worstAtJoins : worstInside) = std::max(nearJoin ? worstAtJoins : worstInside, difference);
+            }
+            EXPECT_EQ(worstInside, 0) << file << " loops " << loops;
+            EXPECT_LE(worstAtJoins, 300) << file << " loops " << loops;
+        }
+        Mix_FreeChunk(whole);
+    }
+    EXPECT_TRUE(platform::detail::streamedSamples(*load("short.wav")).empty());
+}
+
+TEST_F(AudioTest, StreamedSoundsPlayLoopStopAndEndLikeDecodedOnes) {
+    Sound::setStreamFromMs(300);
+    auto streamed = load("medium.wav"), decoded = load("short.wav");
+    ASSERT_TRUE(streamed && streamed->isStreamedEffect());
+    ASSERT_TRUE(decoded && !decoded->isStreamedEffect());
+
+    // Once, to its end, reported on the main thread; the channel is free afterwards.
+    ASSERT_EQ(Audio::play(streamed, 9, 0, recorder()), 9);
+    EXPECT_TRUE(Audio::isPlaying(9));
+    EXPECT_EQ(Audio::soundOn(9), streamed);
+    EXPECT_EQ(Audio::findFreeChannel(9, 10), 10);
+    pollFor(100);
+    EXPECT_TRUE(Audio::isPlaying(9)) << "a 400 ms sound ended within 100 ms";
+    ASSERT_TRUE(pollUntil([&] { return !ended.empty(); }));
+    EXPECT_EQ(ended[0].channel, 9);
+    EXPECT_TRUE(ended[0].completed);
+    EXPECT_EQ(ended[0].thread, std::this_thread::get_id());
+    EXPECT_FALSE(Audio::isPlaying(9));
+    EXPECT_EQ(Audio::soundOn(9), nullptr);
+
+    // Two passes: still playing past the first one's end, then completed once.
+    ended.clear();
+    Audio::play(streamed, 9, 1, recorder());
+    pollFor(550);
+    EXPECT_TRUE(Audio::isPlaying(9)) << "the second pass did not play";
+    ASSERT_TRUE(pollUntil([&] { return !ended.empty(); }));
+    EXPECT_TRUE(ended[0].completed);
+    pollFor(100);
+    EXPECT_EQ(ended.size(), 1u);
+
+    // Forever, until stopped, which reports it not completed; the same sound plays on two
+    // channels at once, each from its own place in the file.
+    ended.clear();
+    Audio::play(streamed, 11, -1, recorder());
+    Audio::play(streamed, 12, 0, recorder());
+    ASSERT_TRUE(pollUntil([&] { return !ended.empty(); }));
+    EXPECT_EQ(ended[0].channel, 12);
+    pollFor(500);
+    EXPECT_TRUE(Audio::isPlaying(11));
+    EXPECT_EQ(ended.size(), 1u);
+    Audio::stop(11);
+    EXPECT_FALSE(Audio::isPlaying(11));
+    Audio::poll();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[1].channel, 11);
+    EXPECT_FALSE(ended[1].completed);
+
+    // Replaced on its channel by a decoded sound and the other way round.
+    std::vector<std::string> order;
+    auto note = [&](const char* what) {
+        return [&order, what](int, bool completed) { order.push_back(std::string(what) + (completed ? " done" : " cut")); };
+    };
+    Audio::play(streamed, 3, -1, note("streamed"));
+    Audio::play(decoded, 3, 0, note("decoded"));
+    ASSERT_TRUE(pollUntil([&] { return order.size() == 2; }));
+    Audio::play(decoded, 4, -1, note("decoded loop"));
+    Audio::play(streamed, 4, 0, note("streamed once"));
+    ASSERT_TRUE(pollUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"streamed cut", "decoded done", "decoded loop cut", "streamed once done"}));
+
+    // Volumes reach the stream like any channel's.
+    Audio::setVolume(5, 0.25f);
+    Audio::play(streamed, 5);
+    EXPECT_FLOAT_EQ(Audio::volume(5), 0.25f);
+    EXPECT_EQ(Mix_Volume(5, -1), 32);
+}
+
+TEST_F(AudioTest, AStreamedSoundWhoseFileWentAwayFailsToPlayWithOneLine) {
+    const std::string dir = platform::Storage::directory(Directory::Temporary) + "/";
+    testsupport::writeWav(dir + "vanishing.wav", 400);
+    Sound::setStreamFromMs(300);
+    auto sound = load("vanishing.wav");
+    ASSERT_TRUE(sound && sound->isStreamedEffect());
+    std::filesystem::remove(dir + "vanishing.wav");
+    testsupport::ConsoleCapture console;
+    EXPECT_EQ(Audio::play(sound, 6, 0, recorder()), -1);
+    EXPECT_EQ(console.linesWith("Audio error: "), 1) << console.finish();
+    EXPECT_FALSE(Audio::isPlaying(6));
+    Audio::poll();
+    EXPECT_TRUE(ended.empty());
 }
 
 TEST_F(AudioTest, WithoutADeviceEverythingAnswersAndEndsAtTheNextPoll) {
