@@ -877,8 +877,19 @@ void drawNode(Node& node, const Affine& parent, float parentAlpha) {
             break;
         case NodeKind::Image: {
             auto& image = static_cast<ImageNode&>(node);
-            if (image.texture())
-                drawTextured(node, m, alpha, *image.texture(), UvRect{}, image.w / 2, image.h / 2, false);
+            const auto& texture = image.texture();
+            if (texture && texture->cropped()) {
+                // The stored box only, where it lies in the whole picture's rectangle.
+                const float fx = image.w / static_cast<float>(texture->wholeWidth);
+                const float fy = image.h / static_cast<float>(texture->wholeHeight);
+                const float cx = (static_cast<float>(texture->left) + 0.5f * static_cast<float>(texture->width)) * fx - image.w / 2;
+                const float cy = (static_cast<float>(texture->top) + 0.5f * static_cast<float>(texture->height)) * fy - image.h / 2;
+                drawTextured(node, m * Affine::translate(cx, cy), alpha, *texture, UvRect{},
+                             0.5f * static_cast<float>(texture->width) * fx, 0.5f * static_cast<float>(texture->height) * fy,
+                             false);
+            } else if (texture) {
+                drawTextured(node, m, alpha, *texture, UvRect{}, image.w / 2, image.h / 2, false);
+            }
             break;
         }
         case NodeKind::Sprite:

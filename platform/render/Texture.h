@@ -28,11 +28,19 @@ struct Texture {
     std::uint64_t countedBytes = 0;     // GPU memory it is counted with (textureBytesInUse)
     // Unique in the run: a texture made where a freed one lived is still told apart.
     const std::uint64_t serial = nextSerial();
+    // A picture stored without its see-through margins: the whole picture's size in pixels and
+    // where the stored pixels lie in it. Zero sizes: the stored pixels are the whole picture.
+    int wholeWidth = 0, wholeHeight = 0;
+    int left = 0, top = 0;
 
+    [[nodiscard]] bool cropped() const { return wholeWidth > 0 && wholeHeight > 0; }
     // Uploads pending pixels into a GL texture; false when there is no GL context or no pixels.
     bool ensureUploaded();
-    [[nodiscard]] float naturalWidth() const { return static_cast<float>(width) / density; }
-    [[nodiscard]] float naturalHeight() const { return static_cast<float>(height) / density; }
+    // Of the whole picture, margins included.
+    [[nodiscard]] float naturalWidth() const { return static_cast<float>(cropped() ? wholeWidth : width) / density; }
+    [[nodiscard]] float naturalHeight() const {
+        return static_cast<float>(cropped() ? wholeHeight : height) / density;
+    }
 
 private:
     static std::uint64_t nextSerial() {

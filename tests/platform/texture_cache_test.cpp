@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <tuple>
 #include <memory>
 #include <string>
 
@@ -12,6 +19,7 @@
 #include "platform/display/Capture.h"
 #include "platform/display/Image.h"
 #include "platform/display/Shapes.h"
+#include "platform/display/Snapshot.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Storage.h"
@@ -250,6 +258,58 @@ TEST_F(TextureCacheTest, PicturesDecodedSoonLookTheSameAndAreKeptWhenNobodyAsksY
               0);
 }
 
+// Decodes run on other threads and add to memory before their pictures join the cache: the
+// cache makes room for them (from the sizes the files' headers give) before they start, keeping
+// what is in use and what is wished for.
+TEST_F(TextureCacheTest, PicturesAboutToBeDecodedMakeRoomBeforeTheirDecodesRun) {
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 30, 90, 160, 255));
+        ASSERT_EQ(IMG_SaveJPG(surface, resource("e.jpg").c_str(), 90), 0) << IMG_GetError();
+        SDL_FreeSurface(surface);
+    }
+    struct Case {
+        const char* incoming;
+        bool soon;  // wanted now by a scene being built, rather than read ahead
+    };
+    for (const Case& c : {Case{"d.png", false}, Case{"e.jpg", false}, Case{"d.png", true}, Case{"e.jpg", true}}) {
+        ImageNode::purgeCache();
+        ImageNode::setCacheBudget(_before + 3 * kPicture);
+        auto a = loadAndDrop("a.png");  // the least recently used
+        auto b = loadAndDrop("b.png");
+        auto held = ImageNode::create("c.png");
+        ASSERT_NE(held, nullptr);
+        {
+            WorkerHold hold;
+            if (c.soon) {
+                ImageNode::decodeSoon({c.incoming});
+            } else {
+                ImageNode::prefetch({"a.png", c.incoming});  // a is wished for: b goes instead
+            }
+            EXPECT_EQ(c.soon, a.expired()) << c.incoming;
+            EXPECT_NE(c.soon, b.expired()) << c.incoming;
+            EXPECT_EQ(ImageNode::cacheBytes(), _before + 2 * kPicture) << c.incoming << ": room for one more";
+        }
+        Prefetch::finishAll();
+        detail::finishDecodesSoon();
+        Runtime::step();
+        EXPECT_EQ(ImageNode::cacheBytes(), _before + 3 * kPicture) << c.incoming << " joined the cache";
+        EXPECT_EQ(decodesOnTheMainThread([&] { EXPECT_NE(ImageNode::create(c.incoming), nullptr); }), 0);
+    }
+    // Unreadable headers promise nothing, and nothing is dropped for them.
+    testsupport::writeText(resource("garbled.png"), "not a picture at all");
+    ImageNode::purgeCache();
+    auto a = loadAndDrop("a.png");
+    ImageNode::setCacheBudget(ImageNode::cacheBytes());
+    {
+        WorkerHold hold;
+        ImageNode::prefetch({"garbled.png", "missing.jpg"});
+        EXPECT_FALSE(a.expired());
+    }
+    Prefetch::finishAll();
+}
+
 // The pictures of the resource folder that a start needed before its first frame are listed in
 // the caches folder, and the next start decodes that list from the outset. A list that names
 // files outside the resource folder or is garbled decodes nothing it should not.
@@ -290,6 +350,127 @@ TEST_F(TextureCacheTest, AStartDecodesFromTheOutsetWhatTheLastStartShowedFirst) 
     EXPECT_EQ(ImageNode::cacheBytes(), _before);
     detail::endStartList();
     Storage::setDirectory(Directory::Caches, savedCaches);
+}
+
+// Adds the "trIm" chunk after the header of a PNG: the whole picture's size and where the
+// stored pixels lie in it, as the asset pipeline writes pictures without their margins.
+void addCropChunk(const std::string& file, std::uint32_t w, std::uint32_t h, std::uint32_t left, std::uint32_t top) {
+    std::ifstream in(file, std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    auto be = [](std::string& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+    };
+    std::string body = "trIm";
+    for (auto v : {w, h, left, top}) be(body, v);
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char c : body) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    std::string chunk;
+    be(chunk, 16);
+    chunk += body;
+    be(chunk, crc ^ 0xffffffffu);
+    png.insert(33, chunk);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << png;
+}
+
+// A picture stored without its see-through margins lands on exactly the pixels of the whole
+// picture, however it is placed: at its natural size, scaled, turned, faded, in a snapshot,
+// and the node keeps the whole picture's size.
+TEST_F(TextureCacheTest, APictureStoredWithoutItsMarginsDrawsExactlyLikeTheWholePicture) {
+    constexpr int kW = 90, kH = 60, kLeft = 23, kTop = 14, kBoxW = 41, kBoxH = 29;
+    auto colour = [](int x, int y) {
+        const bool inside = x > kLeft && x < kLeft + kBoxW - 1 && y > kTop && y < kTop + kBoxH - 1;
+        if (!inside) return testsupport::Rgba{0, 0, 0, 0};
+        return testsupport::Rgba{x * 5 % 256, y * 7 % 256, 140, (x * y) % 3 ? 255 : 90};
+    };
+    testsupport::writePng(resource("whole@2x.png"), kW, kH, colour);
+    testsupport::writePng(resource("cropped@2x.png"), kBoxW, kBoxH,
+                          [&](int x, int y) { return colour(x + kLeft, y + kTop); });
+    addCropChunk(resource("cropped@2x.png"), kW, kH, kLeft, kTop);
+
+    auto scene = [this](const std::string& file, std::vector<std::uint8_t>& pixels) {
+        root()->removeAll();
+        struct Placement {
+            float x, y, scale, rotation, alpha;
+        };
+        const Placement placements[] = {
+            {80, 60, 1, 0, 1}, {203.25f, 71.6f, 1.37f, 0, 1}, {330, 90, 0.8f, 23, 1}, {450.5f, 70, 1, 0, 0.6f}};
+        for (const auto& p : placements) {
+            auto node = ImageNode::create(file);
+            ASSERT_NE(node, nullptr);
+            EXPECT_FLOAT_EQ(node->w, kW / 2.0f);
+            EXPECT_FLOAT_EQ(node->h, kH / 2.0f);
+            node->x = p.x;
+            node->y = p.y;
+            node->xScale = node->yScale = p.scale;
+            node->rotation = p.rotation;
+            node->alpha = p.alpha;
+            root()->insert(node);
+        }
+        auto snapshot = SnapshotNode::create(120, 80);
+        snapshot->x = 300;
+        snapshot->y = 250;
+        auto inside = ImageNode::create(file, 70, 44);  // stretched to another size
+        ASSERT_NE(inside, nullptr);
+        inside->x = 7.5f;
+        snapshot->group()->insert(inside);
+        root()->insert(snapshot);
+        Stage::render();
+        int w = 0, h = 0;
+        ASSERT_TRUE(Capture::screenPixels(pixels, w, h));
+    };
+    std::vector<std::uint8_t> empty, whole, cropped;
+    {
+        root()->removeAll();
+        Stage::render();
+        int w = 0, h = 0;
+        ASSERT_TRUE(Capture::screenPixels(empty, w, h));
+    }
+    scene("whole.png", whole);
+    scene("cropped.png", cropped);
+    ASSERT_EQ(whole.size(), cropped.size());
+    ASSERT_EQ(whole.size(), empty.size());
+    // The same pixels are covered; a colour may differ by the last bit where the quad's own
+    // interpolation rounds the other way (scaled and turned placements).
+    std::size_t drawn = 0, coverageDiffers = 0, offByMore = 0;
+    for (std::size_t px = 0; px + 3 < whole.size(); px += 4) {
+        auto covered = [&](const std::vector<std::uint8_t>& frame) {
+            return !std::equal(frame.begin() + static_cast<std::ptrdiff_t>(px),
+                               frame.begin() + static_cast<std::ptrdiff_t>(px + 4),
+                               empty.begin() + static_cast<std::ptrdiff_t>(px));
+        };
+        const bool inWhole = covered(whole), inCropped = covered(cropped);
+        drawn += inWhole;
+        coverageDiffers += inWhole != inCropped;
+        for (std::size_t c = 0; c < 4; ++c)
+            offByMore += std::abs(int{whole[px + c]} - int{cropped[px + c]}) > 1;
+    }
+    EXPECT_GT(drawn, 1000u);
+    EXPECT_EQ(coverageDiffers, 0u);
+    EXPECT_EQ(offByMore, 0u);
+    auto texture = ImageNode::create("cropped.png")->texture();
+    EXPECT_EQ(texture->width, kBoxW) << "only the box is kept";
+    EXPECT_EQ(ImageNode::cacheBytes() - _before, static_cast<std::size_t>(kW * kH + kBoxW * kBoxH) * 4);
+}
+
+// A chunk that does not fit the stored pixels is ignored: the picture is what the file holds.
+TEST_F(TextureCacheTest, ACropChunkThatDoesNotFitIsIgnored) {
+    for (const auto& [name, w, h, left, top] :
+         std::vector<std::tuple<std::string, int, int, int, int>>{{"narrow", 30, 60, 0, 0},
+                                                                 {"offside", 90, 60, 60, 0},
+                                                                 {"huge", 20000, 60, 0, 0}}) {
+        SCOPED_TRACE(name);
+        testsupport::writeSolidPng(resource(name + ".png"), 40, 20, {9, 9, 9, 255});
+        addCropChunk(resource(name + ".png"), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                     static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top));
+        auto node = ImageNode::create(name + ".png");
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(node->texture()->cropped());
+        EXPECT_FLOAT_EQ(node->w, 40);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -211,4 +212,57 @@ TEST(ResourceTree, MusicPlaylistNamesTracksThatExist) {
     ASSERT_TRUE(credits) << "credits.mp3 is not an MP3";
     EXPECT_GE(*credits, 60);
     EXPECT_LE(*credits, 120);
+}
+
+namespace {
+
+std::uint32_t bigEndian32(const std::string& s, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3]));
+}
+
+}  // namespace
+
+// Scene pictures are stored without their see-through margins only where the scene lays them
+// out as scenery or hotspots (the game draws those where the whole picture would be); the
+// chunk after the header keeps the whole size, which is the size of the same picture left whole
+// at the other scales, and the stored box lies inside it.
+TEST(ResourceTree, OnlyTheLayersOfAScenesLayoutAreStoredWithoutTheirMargins) {
+    const std::string scenes = res("game/scenes");
+    int cropped = 0;
+    for (const auto& f : assetfiles::listFiles(scenes)) {
+        if (f.size() < 4 || f.substr(f.size() - 4) != ".png") continue;
+        auto bytes = assetfiles::read(scenes + "/" + f);
+        ASSERT_TRUE(bytes && bytes->size() > 33);
+        if (bytes->compare(37, 4, "trIm") != 0) continue;
+        SCOPED_TRACE(f);
+        ++cropped;
+        const auto w = bigEndian32(*bytes, 16), h = bigEndian32(*bytes, 20);
+        const auto wholeW = bigEndian32(*bytes, 41), wholeH = bigEndian32(*bytes, 45);
+        const auto left = bigEndian32(*bytes, 49), top = bigEndian32(*bytes, 53);
+        EXPECT_LE(left + w, wholeW);
+        EXPECT_LE(top + h, wholeH);
+        EXPECT_LE(static_cast<double>(w) * h, 0.9 * wholeW * wholeH) << "cropped for little gain";
+
+        const auto slash = f.rfind('/');
+        const std::string folder = f.substr(0, slash), file = f.substr(slash + 1);
+        std::string plain = file;
+        if (auto at = plain.find('@'); at != std::string::npos) plain.erase(at, plain.find('.') - at);
+        auto layout = assetfiles::read(assetfiles::sourceDir() + "/game/scenes/" + folder + "/scene.json");
+        ASSERT_TRUE(layout) << "a cropped picture outside any scene layout";
+        auto scene = nlohmann::json::parse(*layout, nullptr, false);
+        bool laidOut = false;
+        for (const char* key : {"scenery", "hotspots"})
+            for (const auto& entry : scene.value(key, nlohmann::json::array()))
+                laidOut = laidOut || (entry.is_object() && entry.value("path", "") == plain);
+        EXPECT_TRUE(laidOut) << plain << " is not a scenery or hotspot picture of its scene";
+    }
+    EXPECT_GT(cropped, 20) << "the scenes' layers are stored without their margins";
+    // The intro's ground: a 640 by 360 layer whose upper half is sky.
+    auto ground = assetfiles::read(res("game/scenes/intro/ground@2x.png"));
+    ASSERT_TRUE(ground && ground->compare(37, 4, "trIm") == 0);
+    EXPECT_EQ(bigEndian32(*ground, 41), 1280u);
+    EXPECT_EQ(bigEndian32(*ground, 45), 720u);
 }

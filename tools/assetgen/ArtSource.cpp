@@ -98,6 +98,24 @@ ArtSource ArtSource::parse(const std::string& text, const std::string& name, std
     return a;
 }
 
+std::set<std::string> ArtSource::layerPicturesOf(const std::string& sceneFile) {
+    std::set<std::string> files;
+    std::ifstream in(sceneFile);
+    if (!in) return files;
+    const Json scene = Json::parse(in, nullptr, false);
+    if (!scene.is_object()) return files;
+    for (const char* key : {"scenery", "hotspots"}) {
+        auto list = scene.find(key);
+        if (list == scene.end() || !list->is_array()) continue;
+        for (const auto& entry : *list) {
+            if (!entry.is_object()) continue;
+            auto path = entry.find("path");
+            if (path != entry.end() && path->is_string()) files.insert(path->get<std::string>());
+        }
+    }
+    return files;
+}
+
 std::vector<int> ArtSource::scales(size_t image) const { return _images.at(image).scales; }
 
 std::string ArtSource::outputName(size_t image, int scale) const {
@@ -126,7 +144,8 @@ std::string ArtSource::render(size_t index, int scale) const {
         if (post.has("grain")) canvas.grain(post.num("grain"), _seed + 31);
         post.finish();
     }
-    return jpg ? canvas.encodeJpeg(img.quality) : canvas.encodePng();
+    if (jpg) return canvas.encodeJpeg(img.quality);
+    return _cropped.count(img.file) ? canvas.encodePngCropped() : canvas.encodePng();
 }
 
 void ArtSource::schedule(JobPool& pool, OutputTree& out) const {

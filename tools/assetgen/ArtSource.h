@@ -4,6 +4,7 @@
 // into the output folder, "name.png", "name@2x.png", ...
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     [[nodiscard]] std::vector<int> scales(size_t image) const;
 
     static std::string variantName(const std::string& file, int scale);
+    // PNG files (names in the output folder) written without their see-through margins
+    // (Canvas::encodePngCropped): the pictures a scene lays out as its scenery and hotspots,
+    // which the game draws exactly where the whole picture would be.
+    void cropMarginsOf(std::set<std::string> files) { _cropped = std::move(files); }
+    // The pictures of a scene file's "scenery" and "hotspots" ("path"); none when unreadable.
+    static std::set<std::string> layerPicturesOf(const std::string& sceneFile);
 
 private:
     struct Image {
@@ -45,6 +52,7 @@ private:
     Palette _palette;
     std::map<std::string, Json> _defs;
     std::vector<Image> _images;
+    std::set<std::string> _cropped;
     uint32_t _seed = 1;
 };
 

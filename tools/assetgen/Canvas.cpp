@@ -202,11 +202,13 @@ void Canvas::grain(double amount, uint32_t seed) {
     });
 }
 
-std::string Canvas::encodePng() const {
+
+namespace {
+
+std::string pngOf(cairo_surface_t* surface) {
     std::string out;
-    cairo_surface_flush(_surface);
     auto status = cairo_surface_write_to_png_stream(
-        _surface,
+        surface,
         [](void* closure, const unsigned char* data, unsigned int length) {
             static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
             return CAIRO_STATUS_SUCCESS;
@@ -214,6 +216,76 @@ std::string Canvas::encodePng() const {
         &out);
     if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PNG encoding failed: ") + cairo_status_to_string(status));
     return out;
+}
+
+uint32_t crc32Of(const unsigned char* data, size_t size) {
+    static const auto table = [] {
+        std::vector<uint32_t> t(256);
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void appendBe32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+
+}  // namespace
+
+std::string Canvas::encodePng() const {
+    cairo_surface_flush(_surface);
+    return pngOf(_surface);
+}
+
+std::string Canvas::encodePngCropped() const {
+    cairo_surface_flush(_surface);
+    unsigned char* data = cairo_image_surface_get_data(_surface);
+    const int stride = cairo_image_surface_get_stride(_surface);
+    int left = _pw, top = _ph, right = -1, bottom = -1;
+    for (int y = 0; y < _ph; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < _pw; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return encodePng();  // nothing to see: kept as drawn
+    left = std::max(0, left - 1);
+    top = std::max(0, top - 1);
+    right = std::min(_pw - 1, right + 1);
+    bottom = std::min(_ph - 1, bottom + 1);
+    const int w = right - left + 1, h = bottom - top + 1;
+    // Under a tenth saved is not worth a picture that differs from its declared size.
+    if (static_cast<double>(w) * h > 0.9 * static_cast<double>(_pw) * _ph) return encodePng();
+    cairo_surface_t* box = cairo_image_surface_create_for_data(data + static_cast<size_t>(top) * stride + static_cast<size_t>(left) * 4,
+                                                               CAIRO_FORMAT_ARGB32, w, h, stride);
+    std::string png;
+    try {
+        png = pngOf(box);
+    } catch (...) {
+        cairo_surface_destroy(box);
+        throw;
+    }
+    cairo_surface_destroy(box);
+    // The chunk goes right after the signature (8 bytes) and the header chunk (25 bytes).
+    std::string chunk;
+    appendBe32(chunk, 16);
+    std::string body = "trIm";
+    for (int v : {_pw, _ph, left, top}) appendBe32(body, static_cast<uint32_t>(v));
+    chunk += body;
+    appendBe32(chunk, crc32Of(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
+    png.insert(33, chunk);
+    return png;
 }
 
 std::string Canvas::encodeJpeg(int quality) const {

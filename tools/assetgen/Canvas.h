@@ -38,6 +38,12 @@ public:
     void grain(double amount, uint32_t seed);
 
     [[nodiscard]] std::string encodePng() const;
+    // The same without the see-through margins: only the box around every pixel that is not
+    // wholly transparent, plus one transparent pixel on each side where there is one (so that
+    // filtering at the edges reads the same neighbours), with a "trIm" chunk after the header
+    // giving the whole picture's width and height and the box's left and top, in pixels (four
+    // big-endian 32-bit numbers). The picture is written whole when cropping saves too little.
+    [[nodiscard]] std::string encodePngCropped() const;
     [[nodiscard]] std::string encodeJpeg(int quality) const;
     [[nodiscard]] cairo_surface_t* surface() const { return _surface; }
 

@@ -74,7 +74,11 @@ void scheduleScene(const fs::path& source, const std::string& name, JobPool& poo
         if (e.path().extension() == ".json") files.push_back(e.path());
     if (ec || files.empty()) throw ArtError(art.string() + ": no art sources (*.json)");
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) keep.push_back(ArtSource::load(f.string(), "game/scenes/" + name));
+    const auto layers = ArtSource::layerPicturesOf((source / "game" / "scenes" / name / "scene.json").string());
+    for (const auto& f : files) {
+        keep.push_back(ArtSource::load(f.string(), "game/scenes/" + name));
+        keep.back().cropMarginsOf(layers);
+    }
     for (size_t i = keep.size() - files.size(); i < keep.size(); ++i) keep[i].schedule(pool, out);
 }
 
