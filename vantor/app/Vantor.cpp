@@ -42,6 +42,7 @@
 #include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Caption.h"
 #include "vantor/ui/Cursor.h"
+#include "vantor/ui/InventoryView.h"
 
 namespace vantor {
 
@@ -335,7 +336,12 @@ void Vantor::createManagers(const std::set<Part>& parts) {
                 return std::make_unique<Caption>(parent, std::move(text), std::move(onComplete), instant);
             });
     }
-    if (wanted(Part::Inventory)) Inventory = std::make_unique<vantor::Inventory>();
+    if (wanted(Part::Inventory)) {
+        Inventory = std::make_unique<vantor::Inventory>(
+            [](const std::shared_ptr<platform::Group>& parent) -> std::unique_ptr<InventoryBar> {
+                return std::make_unique<InventoryView>(parent);
+            });
+    }
     if (wanted(Part::Flags)) Flags = std::make_unique<vantor::Flags>();
     if (wanted(Part::Settings)) Settings = std::make_unique<vantor::Settings>();
     // The Cursor class comes here in the order; it needs no making: the scene manager and the
