@@ -19,8 +19,9 @@ struct SoundData;
 class Sound {
 public:
     // WAV sounds at least this long are not decoded whole but read from their files as they
-    // play: decoded, a minute of sound holds 10 MB for the rest of the run.
-    static constexpr double kStreamFromMs = 4000;
+    // play: decoded, a second of sound holds 172 kB of the device's samples for the rest of the
+    // run, and the game's twenty sounds of two seconds and more made up most of it.
+    static constexpr double kStreamFromMs = 2000;
 
     // nullptr (and one console line) when the file is missing or cannot be decoded.
     // `stream` selects the one music stream (MP3, OGG music).

@@ -141,12 +141,10 @@ bool writePng(const std::string& path, const unsigned char* rgba, int width, int
     }
     // The zlib wrapper around the joined segments: a level-1 header and the checksum of it all.
     const uLong adler = adler32_z(adler32(0, nullptr, 0), filtered.data(), filtered.size());
-    std::vector<unsigned char> stream = {0x78, 0x01};
-    std::size_t total = 2 + 4;
-    for (const auto& band : compressed) total += band.size();
-    stream.reserve(total);
-    for (const auto& band : compressed) stream.insert(stream.end(), band.begin(), band.end());
-    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<unsigned char>(adler >> shift));
+    std::vector<unsigned char>().swap(filtered);  // a whole picture's bytes, not needed any more
+    const unsigned char header[2] = {0x78, 0x01};
+    unsigned char checksum[4];
+    for (int i = 0; i < 4; ++i) checksum[i] = static_cast<unsigned char>(adler >> (24 - 8 * i));
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
@@ -176,12 +174,16 @@ bool writePng(const std::string& path, const unsigned char* rgba, int width, int
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
     // The image data goes in as ready-made chunks, and so the end chunk: libpng's own row writer
-    // would compress everything again.
+    // would compress everything again. A zlib stream may be cut between chunks anywhere, so
+    // each band goes in as it is, without joining them first.
     static const png_byte kIdat[5] = "IDAT";
     static const png_byte kIend[5] = "IEND";
     constexpr std::size_t kChunk = 1 << 20;
-    for (std::size_t at = 0; at < stream.size(); at += kChunk)
-        png_write_chunk(png, kIdat, stream.data() + at, std::min(kChunk, stream.size() - at));
+    png_write_chunk(png, kIdat, header, sizeof header);
+    for (const auto& band : compressed)
+        for (std::size_t at = 0; at < band.size(); at += kChunk)
+            png_write_chunk(png, kIdat, band.data() + at, std::min(kChunk, band.size() - at));
+    png_write_chunk(png, kIdat, checksum, sizeof checksum);
     png_write_chunk(png, kIend, nullptr, 0);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(file) != 0) error = std::strerror(errno);
@@ -300,6 +302,7 @@ bool Capture::save(const std::shared_ptr<Node>& node, const std::string& path, D
         log("Capture error: cannot render the node for " + path);
         return false;
     }
+    target.reset();  // the GL side's copy of the picture is read and not needed while it is encoded
     prepareForFile(pixels, options.format);
     return writeImageFile(*absolute, pixels.data(), region->pixelWidth, region->pixelHeight, options.format,
                           options.jpegQuality);

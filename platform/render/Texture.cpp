@@ -81,18 +81,54 @@ void forget(Cache& c, std::unordered_map<std::string, CacheEntry>::iterator it) 
     c.entries.erase(it);
 }
 
-// Least recently used first, never a texture a node still holds (and so none on screen), until
-// the cache fits its budget again.
-void trim(Cache& c) {
-    while (c.bytes > c.budget) {
+// Least recently used first, never a texture a node still holds (and so none on screen) nor one
+// `keep` names, until the cache and `incoming` bytes of pictures about to be decoded fit the
+// budget together.
+void trim(Cache& c, std::size_t incoming = 0, const std::unordered_set<std::string>* keep = nullptr) {
+    while (c.bytes + incoming > c.budget) {
         auto victim = c.entries.end();
         for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
             if (it->second.texture.use_count() > 1) continue;
+            if (keep && keep->count(it->first)) continue;
             if (victim == c.entries.end() || it->second.lastUse < victim->second.lastUse) victim = it;
         }
         if (victim == c.entries.end()) return;  // everything left is in use
         forget(c, victim);
     }
+}
+
+// The bytes of RGBA pixels a PNG or JPEG file decodes to, read from its header; 0 when the
+// header does not say. Decodes run on other threads and add to memory before their pictures
+// join the cache, so room is made for them first.
+std::size_t decodedBytes(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return 0;
+    unsigned char head[24];
+    std::size_t width = 0, height = 0;
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    auto be16 = [](const unsigned char* p) { return static_cast<std::size_t>(p[0] << 8 | p[1]); };
+    if (got >= 24 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        width = be16(head + 16) << 16 | be16(head + 18);
+        height = be16(head + 20) << 16 | be16(head + 22);
+    } else if (got >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
+        // Segments follow one another up to the frame header, which gives the size.
+        long at = 2;
+        unsigned char segment[9];
+        while (std::fseek(file, at, SEEK_SET) == 0 && std::fread(segment, 1, 4, file) == 4 && segment[0] == 0xFF) {
+            const unsigned marker = segment[1];
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (std::fread(segment + 4, 1, 5, file) == 5) {
+                    height = be16(segment + 5);
+                    width = be16(segment + 7);
+                }
+                break;
+            }
+            at += 2 + static_cast<long>(be16(segment + 2));
+        }
+    }
+    std::fclose(file);
+    return width * height * 4;
 }
 
 void ensureImageInit() {
@@ -472,6 +508,10 @@ void prefetchTextures(const std::vector<std::pair<std::string, float>>& files) {
         it = p.decodes.erase(it);
     }
     ensureImageInit();
+    std::size_t incoming = 0;
+    for (const auto& [path, density] : files)
+        if (!c.entries.count(path) && !p.decodes.count(path)) incoming += decodedBytes(path);
+    trim(c, incoming, &wanted);
     for (const auto& [path, density] : files) {
         if (auto cached = c.entries.find(path); cached != c.entries.end()) {
             // Wished for again: among the last to go when the cache must shrink.
@@ -505,6 +545,13 @@ void decodeSoon(const std::vector<std::pair<std::string, float>>& files) {
     auto& c = cache();
     auto& p = prefetched();
     ensureImageInit();
+    std::unordered_set<std::string> wanted;
+    std::size_t incoming = 0;
+    for (const auto& [path, density] : files) {
+        wanted.insert(path);
+        if (!c.entries.count(path) && !p.decodes.count(path)) incoming += decodedBytes(path);
+    }
+    trim(c, incoming, &wanted);
     bool queued = false;
     for (const auto& [path, density] : files) {
         if (auto cached = c.entries.find(path); cached != c.entries.end()) {

@@ -286,7 +286,8 @@ TEST_F(AudioTest, LongWavSoundsAreReadFromTheirFilesAndGiveTheSamplesOfAWholeDec
         bool streamed;
         double ms;
     };
-    for (const Case& c : {Case{"long.wav", Sound::kStreamFromMs, false, 2000}, Case{"long.wav", 1000, true, 2000},
+    for (const Case& c : {Case{"long.wav", 2500, false, 2000}, Case{"long.wav", 1000, true, 2000},
+                          Case{"short.wav", Sound::kStreamFromMs, false, 100},
                           Case{"long.wav", 2000, true, 2000}, Case{"medium.wav", 300, true, 400},
                           Case{"stereo.wav", 300, true, 400}, Case{"short.wav", 300, false, 100},
                           Case{"tone.ogg", 100, false, 300}}) {

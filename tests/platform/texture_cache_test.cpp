@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -253,6 +256,58 @@ TEST_F(TextureCacheTest, PicturesDecodedSoonLookTheSameAndAreKeptWhenNobodyAsksY
                   EXPECT_NE(ImageNode::create("b.png"), nullptr);
               }),
               0);
+}
+
+// Decodes run on other threads and add to memory before their pictures join the cache: the
+// cache makes room for them (from the sizes the files' headers give) before they start, keeping
+// what is in use and what is wished for.
+TEST_F(TextureCacheTest, PicturesAboutToBeDecodedMakeRoomBeforeTheirDecodesRun) {
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 30, 90, 160, 255));
+        ASSERT_EQ(IMG_SaveJPG(surface, resource("e.jpg").c_str(), 90), 0) << IMG_GetError();
+        SDL_FreeSurface(surface);
+    }
+    struct Case {
+        const char* incoming;
+        bool soon;  // wanted now by a scene being built, rather than read ahead
+    };
+    for (const Case& c : {Case{"d.png", false}, Case{"e.jpg", false}, Case{"d.png", true}, Case{"e.jpg", true}}) {
+        ImageNode::purgeCache();
+        ImageNode::setCacheBudget(_before + 3 * kPicture);
+        auto a = loadAndDrop("a.png");  // the least recently used
+        auto b = loadAndDrop("b.png");
+        auto held = ImageNode::create("c.png");
+        ASSERT_NE(held, nullptr);
+        {
+            WorkerHold hold;
+            if (c.soon) {
+                ImageNode::decodeSoon({c.incoming});
+            } else {
+                ImageNode::prefetch({"a.png", c.incoming});  // a is wished for: b goes instead
+            }
+            EXPECT_EQ(c.soon, a.expired()) << c.incoming;
+            EXPECT_NE(c.soon, b.expired()) << c.incoming;
+            EXPECT_EQ(ImageNode::cacheBytes(), _before + 2 * kPicture) << c.incoming << ": room for one more";
+        }
+        Prefetch::finishAll();
+        detail::finishDecodesSoon();
+        Runtime::step();
+        EXPECT_EQ(ImageNode::cacheBytes(), _before + 3 * kPicture) << c.incoming << " joined the cache";
+        EXPECT_EQ(decodesOnTheMainThread([&] { EXPECT_NE(ImageNode::create(c.incoming), nullptr); }), 0);
+    }
+    // Unreadable headers promise nothing, and nothing is dropped for them.
+    testsupport::writeText(resource("garbled.png"), "not a picture at all");
+    ImageNode::purgeCache();
+    auto a = loadAndDrop("a.png");
+    ImageNode::setCacheBudget(ImageNode::cacheBytes());
+    {
+        WorkerHold hold;
+        ImageNode::prefetch({"garbled.png", "missing.jpg"});
+        EXPECT_FALSE(a.expired());
+    }
+    Prefetch::finishAll();
 }
 
 // The pictures of the resource folder that a start needed before its first frame are listed in
