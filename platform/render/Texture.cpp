@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -308,6 +309,11 @@ struct DecodePool {
     std::condition_variable idle;
     std::vector<std::thread> threads;
     int running = 0;
+    // Decodes run at once: every core's worth while the game starts (the main thread is busy
+    // with the window and driver then), one core fewer once it plays, so the frame being drawn
+    // keeps a core while the pictures of the next scene are decoded.
+    int limit = 4;
+    bool playing = false;
     bool stopping = false;
     ~DecodePool() { stop(); }
     void stop() {
@@ -403,7 +409,7 @@ void poolLoop() {
         std::shared_ptr<Decode> d;
         {
             std::unique_lock lock(pl.mutex);
-            pl.wake.wait(lock, [&] { return pl.stopping || !pl.queue.empty(); });
+            pl.wake.wait(lock, [&] { return pl.stopping || (!pl.queue.empty() && pl.running < pl.limit); });
             if (pl.stopping) return;
             d = std::move(pl.queue.front());
             pl.queue.pop_front();
@@ -413,6 +419,7 @@ void poolLoop() {
         std::lock_guard lock(pl.mutex);
         --pl.running;
         pl.idle.notify_all();
+        pl.wake.notify_one();
     }
 }
 
@@ -422,6 +429,7 @@ void startPool() {
     std::lock_guard lock(pl.mutex);
     pl.stopping = false;
     const unsigned count = std::min(4u, usableCores());
+    if (!pl.playing) pl.limit = static_cast<int>(count);
     for (unsigned i = 0; i < count; ++i) pl.threads.emplace_back(poolLoop);
 }
 
@@ -608,6 +616,12 @@ void beginStartList() {
 }
 
 void endStartList() {
+    {
+        auto& pl = pool();
+        std::lock_guard lock(pl.mutex);
+        pl.playing = true;
+        pl.limit = static_cast<int>(std::clamp(usableCores() - 1, 1u, 4u));
+    }
     auto& list = startList();
     if (!list.recording) return;
     list.recording = false;

@@ -191,7 +191,7 @@ std::vector<KeyboardPlay::Target> KeyboardPlay::targets() const {
                 if (auto at = reachablePoint(*scene, *hotspot))
                     found.push_back({Kind::Hotspot, hotspot.get(), hotspot->getID().value_or(""), *at});
             }
-        InventoryView* view = app.Inventory ? app.Inventory->getView() : nullptr;
+        InventoryView* view = app.Inventory ? InventoryView::of(*app.Inventory) : nullptr;
         if (view && view->isOpen() && view->group()) {
             for (int slot = 1; slot <= InventoryView::kSlotsPerPage; ++slot) {
                 InventoryIcon* icon = view->getIcon(slot);

@@ -40,7 +40,9 @@
 #include "vantor/aids/KeyboardPlay.h"
 #include "vantor/aids/CaptionSpeech.h"
 #include "vantor/lib/Clipboard.h"
+#include "vantor/ui/Caption.h"
 #include "vantor/ui/Cursor.h"
+#include "vantor/ui/InventoryView.h"
 
 namespace vantor {
 
@@ -327,8 +329,19 @@ void Vantor::createManagers(const std::set<Part>& parts) {
     if (wanted(Part::Puzzles)) Puzzles = std::make_unique<vantor::Puzzles>();
     if (wanted(Part::SceneManager)) SceneManager = std::make_unique<vantor::SceneManager>();
     if (wanted(Part::AudioManager)) AudioManager = std::make_unique<vantor::AudioManager>();
-    if (wanted(Part::Captions)) Captions = std::make_unique<vantor::Captions>();
-    if (wanted(Part::Inventory)) Inventory = std::make_unique<vantor::Inventory>();
+    if (wanted(Part::Captions)) {
+        Captions = std::make_unique<vantor::Captions>(
+            [](const std::shared_ptr<platform::Group>& parent, std::string text,
+               std::function<void()> onComplete, bool instant) -> std::unique_ptr<CaptionLine> {
+                return std::make_unique<Caption>(parent, std::move(text), std::move(onComplete), instant);
+            });
+    }
+    if (wanted(Part::Inventory)) {
+        Inventory = std::make_unique<vantor::Inventory>(
+            [](const std::shared_ptr<platform::Group>& parent) -> std::unique_ptr<InventoryBar> {
+                return std::make_unique<InventoryView>(parent);
+            });
+    }
     if (wanted(Part::Flags)) Flags = std::make_unique<vantor::Flags>();
     if (wanted(Part::Settings)) Settings = std::make_unique<vantor::Settings>();
     // The Cursor class comes here in the order; it needs no making: the scene manager and the

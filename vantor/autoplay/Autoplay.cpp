@@ -731,7 +731,7 @@ std::optional<int> Autoplay::_showItem(const Command& c, const std::string& item
     if (!item) return _fail(c, "an item of game/data/inventory.json", quote(itemId)), std::nullopt;
     if (!inventory->isItemCurrentlyHeld(itemId))
         return _fail(c, quote(itemId) + " held", itemState(*inventory, itemId)), std::nullopt;
-    InventoryView* view = inventory->getView();
+    InventoryView* view = InventoryView::of(*inventory);
     if (!view) return _fail(c, "the inventory bar", "none in this build"), std::nullopt;
     if (!_settle(c)) return std::nullopt;
     if (SceneManager::inputBlocked())
@@ -786,7 +786,7 @@ bool Autoplay::_select(const Command& c, const std::string& itemId) {
     auto& app = Vantor::instance();
     auto slot = _showItem(c, itemId);
     if (!slot) return false;
-    InventoryView* view = app.Inventory->getView();
+    InventoryView* view = InventoryView::of(*app.Inventory);
     ItemDefinition* item = app.Inventory->getItemDefinition(itemId);
     if (view->getSelectedItem() == item) return true;
     InventoryIcon* icon = view->getIcon(*slot);
@@ -813,7 +813,7 @@ bool Autoplay::_drag(const Command& c, const std::string& itemId, const std::str
                          quote(app.SceneManager->getCurrentSceneName().value_or("none")),
                      "none");
     const platform::Point goal = centreOf(*target->hitBox());
-    InventoryIcon* icon = app.Inventory->getView()->getIcon(*slot);
+    InventoryIcon* icon = InventoryView::of(*app.Inventory)->getIcon(*slot);
     const platform::Point start = centredCentreOf(*icon->group());
 
     _pointer(start.x, start.y, false);
@@ -936,7 +936,7 @@ Json Autoplay::state() {
         auto selected = inventory->getSelectedItemID();
         part["selected"] = selected ? Json(*selected) : Json();
         part["barOpen"] = inventory->isOpen();
-        if (InventoryView* view = inventory->getView()) part["page"] = view->getPage();
+        if (InventoryView* view = InventoryView::of(*inventory)) part["page"] = view->getPage();
         state["inventory"] = part;
     } else {
         state["inventory"] = nullptr;

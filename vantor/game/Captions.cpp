@@ -5,11 +5,10 @@
 #include "vantor/core/Vantor.h"
 #include "vantor/game/ItemDefinition.h"
 #include "vantor/lib/input/Mouse.h"
-#include "vantor/ui/Caption.h"
 
 namespace vantor {
 
-Captions::Captions() {
+Captions::Captions(LineMaker makeLine) : _makeLine(std::move(makeLine)) {
     _group = platform::Group::create();
     _group->name = "captions";
     _group->x = platform::Window::contentCentreX();
@@ -69,8 +68,8 @@ void Captions::speak(const std::optional<std::string>& text, std::function<void(
         _log.push_back(line);
         if (_log.size() > kLogSize) _log.pop_front();
     }
-    auto finished = std::make_shared<Caption*>(nullptr);
-    _current = std::make_unique<Caption>(
+    auto finished = std::make_shared<CaptionLine*>(nullptr);
+    _current = _makeLine(
         _group, std::move(line),
         [this, finished, onComplete = std::move(onComplete)] {
             if (_current && _current.get() == *finished) {

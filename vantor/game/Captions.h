@@ -15,10 +15,24 @@
 
 namespace vantor {
 
-class Caption;
+// A line on screen as the captions see it. The view implements it, and the application hands
+// the captions the function that makes one, so the model never names its view.
+class CaptionLine {
+public:
+    virtual ~CaptionLine() = default;
+    [[nodiscard]] virtual const std::string& getText() const = 0;
+    // Cancels the line's animation and removes it; its on-complete function is not called.
+    virtual void destroy() = 0;
+};
 
 class Captions : public Manager {
 public:
+    // Makes a line under `parent` showing `text` as given, calling `onComplete` once it has faded
+    // out on its own; `instant` skips the fade-in.
+    using LineMaker = std::function<std::unique_ptr<CaptionLine>(
+        const std::shared_ptr<platform::Group>& parent, std::string text,
+        std::function<void()> onComplete, bool instant)>;
+
     static constexpr const char* kPickupPrefix = "|I picked up |";
     static constexpr const char* kPickupArticle = "|I picked up a |";
     // How many spoken lines the caption log keeps.
@@ -26,7 +40,7 @@ public:
 
     // Creates the captions' group (centred on the screen, over the scene manager's layer);
     // listens for "input", "scene" and "inventory".
-    Captions();
+    explicit Captions(LineMaker makeLine);
     ~Captions() override;
     Captions(const Captions&) = delete;
     Captions& operator=(const Captions&) = delete;
@@ -40,7 +54,7 @@ public:
     [[nodiscard]] bool isTalking() const { return _current != nullptr; }
     // The text on screen (marks removed), or none.
     [[nodiscard]] std::optional<std::string> currentText() const;
-    [[nodiscard]] Caption* current() const { return _current.get(); }
+    [[nodiscard]] CaptionLine* current() const { return _current.get(); }
     [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
     // The last lines shown in this run, oldest first (marks removed, empty lines left out); a
     // line repeated while it is still on screen counts once.
@@ -57,7 +71,8 @@ private:
     bool _inventory(const Event& event);
 
     std::shared_ptr<platform::Group> _group;
-    std::unique_ptr<Caption> _current;
+    LineMaker _makeLine;
+    std::unique_ptr<CaptionLine> _current;
     std::deque<std::string> _log;
     bool _destroyed = false;
 };

@@ -8,7 +8,6 @@
 #include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
-#include "vantor/ui/InventoryView.h"
 
 namespace vantor {
 
@@ -32,7 +31,7 @@ Json savedSet(const Json& data, const char* key) {
 
 }  // namespace
 
-Inventory::Inventory() {
+Inventory::Inventory(BarMaker makeBar) : _makeBar(std::move(makeBar)) {
     EventBus::addListener("hud", this, [this](Event& e) { return _hud(e); });
     EventBus::addListener("input", this, [this](Event& e) { return _input(e); });
     EventBus::addListener("camera", this, [this](Event& e) { return _camera(e); });
@@ -112,7 +111,7 @@ void Inventory::loadConfig() {
 void Inventory::postInit() {
     loadConfig();
     auto& app = Vantor::instance();
-    if (app.SceneManager && !_view) _view = std::make_unique<InventoryView>(app.gameLayer());
+    if (app.SceneManager && !_view && _makeBar) _view = _makeBar(app.gameLayer());
     for (const auto& id : std::vector<std::string>(_initialItems))
         if (!hasItemBeenCollected(id)) addItem(id, true);
     if (_view) _view->postInit();

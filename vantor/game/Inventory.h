@@ -4,13 +4,12 @@
 // Puzzles. Every change is announced as an "inventory" event; the item definition travels as
 // the event's ref "item" (an ItemDefinition*), its id also as the text field "id".
 //
-// The inventory owns the inventory bar (InventoryView) and forwards to it every question about
-// what is on screen. The bar is made in postInit with the scene manager's layer as parent:
-//     InventoryView(const std::shared_ptr<platform::Group>& parent)
-// and is expected to offer postInit(), update(int), isOpen(), open(), close(), toggle(),
-// hide(), show(), getSelectedItem() -> ItemDefinition*, positionInBounds(x, y), destroy().
+// The inventory owns the inventory bar and forwards to it every question about what is on
+// screen. It knows the bar only as an InventoryBar; the application hands it the function that
+// makes one, called in postInit with the scene manager's layer as parent.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Manager.h"
+#include "platform/display/Node.h"
 #include "vantor/core/Vantor.h"
 #include "vantor/game/ItemDefinition.h"
 
@@ -29,16 +29,36 @@ namespace vantor {
 using Json = nlohmann::json;
 
 class Hotspot;
-class InventoryView;
+
+// What the inventory asks of its bar on screen.
+class InventoryBar {
+public:
+    virtual ~InventoryBar() = default;
+    virtual void postInit() = 0;
+    virtual void update(int dt) = 0;
+    [[nodiscard]] virtual bool isOpen() const = 0;
+    virtual void open() = 0;
+    virtual void close() = 0;
+    virtual void toggle() = 0;
+    virtual void hide() = 0;
+    virtual void show() = 0;
+    [[nodiscard]] virtual ItemDefinition* getSelectedItem() const = 0;
+    // Whether a point in centred coordinates lies on the bar.
+    [[nodiscard]] virtual bool positionInBounds(float x, float y) const = 0;
+    virtual void destroy() = 0;
+};
 
 class Inventory : public Manager {
 public:
+    using BarMaker = std::function<std::unique_ptr<InventoryBar>(const std::shared_ptr<platform::Group>& parent)>;
+
     static constexpr const char* kInventoryFile = "game/data/inventory.json";
     static constexpr const char* kPickupSound = "inventory-pickupItem";
     static constexpr double kPickupVolume = 0.25;
 
-    // Listens for "hud", "input" and "camera"; starts with three empty sets.
-    Inventory();
+    // Listens for "hud", "input" and "camera"; starts with three empty sets. Without a maker
+    // there is no bar.
+    explicit Inventory(BarMaker makeBar = {});
     ~Inventory() override;
     Inventory(const Inventory&) = delete;
     Inventory& operator=(const Inventory&) = delete;
@@ -60,7 +80,7 @@ public:
     void open();
     void close();
     void toggle();
-    [[nodiscard]] InventoryView* getView() const { return _view.get(); }
+    [[nodiscard]] InventoryBar* getView() const { return _view.get(); }
 
     // Marks the item collected and held, plays the pick-up sound unless silent and announces
     // "itemAdded" (also when it was already held). An id without a definition does nothing.
@@ -123,7 +143,8 @@ private:
     Json _dropped = Json::object();
     std::vector<std::string> _order;
 
-    std::unique_ptr<InventoryView> _view;
+    BarMaker _makeBar;
+    std::unique_ptr<InventoryBar> _view;
     bool _destroyed = false;
 };
 

@@ -11,10 +11,11 @@
 #include "platform/display/Node.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Text.h"
+#include "vantor/game/Captions.h"
 
 namespace vantor {
 
-class Caption {
+class Caption : public CaptionLine {
 public:
     static constexpr const char* kFont = "vantor/fonts/Comfortaa-Regular.otf";
     static constexpr float kFontSize = 18;
@@ -27,14 +28,14 @@ public:
     // `text` is shown as given (the caller removes the marks).
     Caption(const std::shared_ptr<platform::Group>& parent, std::string text,
             std::function<void()> onComplete, bool instant);
-    ~Caption();
+    ~Caption() override;
     Caption(const Caption&) = delete;
     Caption& operator=(const Caption&) = delete;
 
-    [[nodiscard]] const std::string& getText() const { return _text; }
+    [[nodiscard]] const std::string& getText() const override { return _text; }
     void toFront();
     // Cancels the animation and removes the nodes; the on-complete function is not called.
-    void destroy();
+    void destroy() override;
 
     // How long the line stays at full alpha, in milliseconds.
     [[nodiscard]] static double holdTime(const std::string& text);

@@ -23,6 +23,7 @@
 #include "platform/display/Shapes.h"
 #include "platform/display/Text.h"
 #include "vantor/core/EventBus.h"
+#include "vantor/game/Inventory.h"
 #include "vantor/game/ItemDefinition.h"
 #include "vantor/ui/InventoryIcon.h"
 
@@ -30,7 +31,7 @@ namespace vantor {
 
 class Hotspot;
 
-class InventoryView {
+class InventoryView : public InventoryBar {
 public:
     static constexpr int kSlotsPerPage = 6;
     static constexpr float kSlotSize = 40;
@@ -48,38 +49,42 @@ public:
 
     // Builds the group (in `parent`, centred coordinates) and the bar image.
     explicit InventoryView(const std::shared_ptr<platform::Group>& parent);
-    ~InventoryView();
+    // The bar the application made for the inventory, or null before there is one.
+    [[nodiscard]] static InventoryView* of(const Inventory& inventory) {
+        return dynamic_cast<InventoryView*>(inventory.getView());
+    }
+    ~InventoryView() override;
     InventoryView(const InventoryView&) = delete;
     InventoryView& operator=(const InventoryView&) = delete;
 
     // Loads the sheets, builds the icons, the label and the arrows, starts closed, listens for
     // "inventory" and "input", refreshes.
-    void postInit();
+    void postInit() override;
     // Refills the six slots from the held items at the current page.
     void refresh();
     // Wrap round: after the last page comes the first, before the first the last.
     void nextPage();
     void previousPage();
 
-    void open();
-    void close();
-    void toggle();
-    [[nodiscard]] bool isOpen() const { return _open; }
+    void open() override;
+    void close() override;
+    void toggle() override;
+    [[nodiscard]] bool isOpen() const override { return _open; }
 
-    [[nodiscard]] ItemDefinition* getSelectedItem() const { return _selected; }
+    [[nodiscard]] ItemDefinition* getSelectedItem() const override { return _selected; }
     [[nodiscard]] ItemDefinition* getHighlightedItem() const;
 
     // Hover, labels, drags.
-    void update(int dt);
+    void update(int dt) override;
     // Jumps to the closed position, leaving the open flag alone (while a photo is taken).
-    void hide();
+    void hide() override;
     // Jumps back to the position the open flag says.
-    void show();
+    void show() override;
     // Centred coordinates. False while an icon is grabbed; while one is selected only the bar
     // image counts, so hotspots just above the bar stay reachable; otherwise the whole bar.
-    [[nodiscard]] bool positionInBounds(float x, float y) const;
+    [[nodiscard]] bool positionInBounds(float x, float y) const override;
     void toFront();
-    void destroy();
+    void destroy() override;
 
     // Pages count from 1; the page is left as it is when items go, so it may show nothing.
     [[nodiscard]] int getPage() const { return _page; }

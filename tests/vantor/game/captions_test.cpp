@@ -31,6 +31,8 @@ protected:
     }
     static Captions& captions() { return *vantor::Vantor::instance().Captions; }
     static std::string shown() { return captions().currentText().value_or("<none>"); }
+    // The view of the line on screen, which the application makes for the captions.
+    static vantor::Caption* line() { return dynamic_cast<vantor::Caption*>(captions().current()); }
 };
 
 TEST_F(CaptionsTest, ALineHoldsForItsWordsWithAFloorOfFourThenEndsOnce) {
@@ -66,7 +68,7 @@ TEST_F(CaptionsTest, ALineHoldsForItsWordsWithAFloorOfFourThenEndsOnce) {
 
 TEST_F(CaptionsTest, ALineFadesInHoldsAtFullAlphaAndFadesToNearlyClear) {
     captions().speak(std::string("|Nope.|"));
-    vantor::Caption* line = captions().current();
+    vantor::Caption* line = CaptionsTest::line();
     ASSERT_NE(line, nullptr);
     auto group = line->group();
     EXPECT_LT(group->alpha, 0.5f);
@@ -103,7 +105,7 @@ TEST_F(CaptionsTest, ANewLineReplacesTheOldAtOnceAndSkipsItsFadeIn) {
     frames(2);  // still fading in
     captions().speak(std::string("|Second line.|"), [&] { ++second; });
     EXPECT_EQ(shown(), "Second line.");
-    EXPECT_FLOAT_EQ(captions().current()->group()->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(line()->group()->alpha, 1.0f);
     EXPECT_EQ(captions().group()->numChildren(), 1u);
     // No fade-in: the hold and the fade-out only.
     frames(framesFor(2250 - 60));
@@ -196,7 +198,7 @@ TEST_F(CaptionsTest, CaptionSizeAndBackingFollowTheirSettings) {
                      c.backing.is_null() ? std::nullopt : std::optional<vantor::Json>(c.backing));
         captions().stopTalking();
         captions().speak("A line " + c.size.dump() + c.backing.dump());
-        auto* caption = captions().current();
+        vantor::Caption* caption = line();
         ASSERT_NE(caption, nullptr);
         ASSERT_NE(caption->textNode(), nullptr);
         EXPECT_NEAR(caption->textNode()->params().fontSize, c.fontSize, 0.01) << c.size << " " << c.backing;

@@ -267,7 +267,7 @@ vantor::HUD& UiWorld::hud() {
 }
 
 vantor::InventoryView& UiWorld::bar() {
-    return *vantor::Vantor::instance().Inventory->getView();
+    return *vantor::InventoryView::of(*vantor::Vantor::instance().Inventory);
 }
 
 vantor::InventoryIcon& UiWorld::icon(int slot) {
