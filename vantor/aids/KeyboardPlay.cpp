@@ -113,14 +113,14 @@ void photoButtonTargets(const Photo& photo, std::vector<KeyboardPlay::Target>& f
 // one is); each counted from 1 as the driver's photo and print commands count them.
 void photoTargets(const PhotoAlbum& album, std::vector<KeyboardPlay::Target>& found) {
     int n = 0;
-    for (const auto& print : album.prints()) {
+    for (Photo* print : Photo::printsOf(album)) {
         ++n;
         if (!print->record() || !print->group() || !print->group()->isVisible) continue;
-        found.push_back({KeyboardPlay::Kind::Photo, print.get(), "print" + std::to_string(n),
+        found.push_back({KeyboardPlay::Kind::Photo, print, "print" + std::to_string(n),
                          centredCentreOf(*print->group())});
         photoButtonTargets(*print, found);
     }
-    PhotoAlbumView* view = album.getView();
+    PhotoAlbumView* view = PhotoAlbumView::of(album);
     if (!view || !view->isOpen()) return;
     const Photo* edited = view->editing();
     for (const auto& slot : view->slots()) {

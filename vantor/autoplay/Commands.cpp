@@ -742,10 +742,10 @@ bool Autoplay::_expectAlbum(const Command& c) {
     PhotoAlbum* album = app.PhotoAlbum.get();
     if (!album || !album->getView()) return _fail(c, "a photo album", "none in this build");
     if (!_awaitNotes(c)) return false;
-    const std::string got = album->isOpen() ? "open on page " + std::to_string(album->getView()->getPage())
+    const std::string got = album->isOpen() ? "open on page " + std::to_string(PhotoAlbumView::of(*album)->getPage())
                                             : std::string("closed");
     if (w[0] == "page") {
-        if (album->isOpen() && album->getView()->getPage() == static_cast<int>(c.number)) return true;
+        if (album->isOpen() && PhotoAlbumView::of(*album)->getPage() == static_cast<int>(c.number)) return true;
         return _fail(c, "the album open on page " + w[1], got);
     }
     if (album->isOpen() == (w[0] == "open")) return true;

@@ -623,4 +623,11 @@ void Photo::destroy() {
     if (_group) _group->removeSelf();
 }
 
+std::vector<Photo*> Photo::printsOf(const PhotoAlbum& album) {
+    std::vector<Photo*> prints;
+    for (const auto& print : album.prints())
+        if (auto* photo = dynamic_cast<Photo*>(print.get())) prints.push_back(photo);
+    return prints;
+}
+
 }  // namespace vantor
