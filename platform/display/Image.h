@@ -52,7 +52,7 @@ public:
     // Drops cached textures no node uses any more.
     static void purgeCache();
     // Cached textures no node uses are kept for reuse while the cache holds at most this many
-    // bytes of pixels, those in use included (48 MiB unless told), least recently used dropped
+    // bytes of pixels, those in use included (32 MiB unless told), least recently used dropped
     // first; textures in use are never dropped.
     static void setCacheBudget(std::size_t bytes);
     // Bytes of pixels the cache holds now, in use or not.

@@ -95,7 +95,7 @@ void clearTextureCache();
 // of pixels; beyond it the least recently used go first. Pictures in use stay whatever the budget.
 // The budget holds the scenes the player may go to next (read ahead) and a few just left, while
 // the scene on screen alone may need 40 MiB: every MiB of it is also a MiB of the GL driver's.
-constexpr std::size_t kDefaultTextureCacheBudget = std::size_t{48} << 20;
+constexpr std::size_t kDefaultTextureCacheBudget = std::size_t{32} << 20;
 void setTextureCacheBudget(std::size_t bytes);
 [[nodiscard]] std::size_t textureCacheBytes();
 

@@ -2,10 +2,14 @@
 // audio manager (dummy driver): what a walkthrough script cannot hear. The lasers cut the cube
 // with their sound once only; the fridge opens with its sound, but coming back from its note
 // rustles paper instead; the front doors sound once as they open; the star chart's long hold
-// opens the dryer with its sound.
+// opens the dryer with its sound. And the laser control's dial, turned by the script over words
+// painted in its art, points at the word for the lasers' state.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -15,6 +19,7 @@
 #include "vantor/game/Flags.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/content/Scene.h"
+#include "vantor/game/content/Object.h"
 #include "vantor/game/content/Script.h"
 
 namespace {
@@ -65,6 +70,42 @@ TEST_F(Chapter4SoundTest, TheLasersCutTheWaitingCubeWithTheirSoundOnlyOnce) {
         EXPECT_FALSE(played("chapter4-laserCut")) << "turn " << turn;
     }
     EXPECT_EQ(flags().get("chapter4-lasersDeactivated"), vantor::Json(false));
+}
+
+// The dial's words are painted on the control's art; the script turns the knob. Turned to the
+// right (a positive rotation) it must point at the word on the right, whatever the state.
+TEST_F(Chapter4SoundTest, TheDialPointsAtTheWordForTheLasersState) {
+    std::ifstream in(std::filesystem::path(LIDOMERE_TEST_SOURCE_DIR) /
+                     "game/scenes/chapter4/rightDoor/keypad/art/art.json");
+    ASSERT_TRUE(in);
+    std::optional<float> onX, offX;
+    const auto findWords = [&](const auto& self, const vantor::Json& node) -> void {
+        if (node.is_object()) {
+            if (node.value("type", "") == "text" && node.contains("at")) {
+                const std::string text = node.value("text", "");
+                if (text == "ON") onX = node["at"][0].get<float>();
+                if (text == "OFF") offX = node["at"][0].get<float>();
+            }
+            for (const auto& [key, child] : node.items()) self(self, child);
+        } else if (node.is_array()) {
+            for (const auto& child : node) self(self, child);
+        }
+    };
+    findWords(findWords, vantor::Json::parse(in));
+    ASSERT_TRUE(onX && offX);
+
+    enter("chapter4/rightDoor");
+    flags().set("chapter4-laserKeypadComplete", true);
+    for (const bool off : {true, false}) {
+        flags().set("chapter4-lasersDeactivated", off);
+        enter("chapter4/rightDoor/keypad");
+        auto* dial = manager().getCurrentScene()->getObject("dial");
+        ASSERT_TRUE(dial && dial->getVisual());
+        const float rotation = dial->getVisual()->rotation;
+        ASSERT_NE(rotation, 0.0f);
+        const float pointedAt = rotation > 0 ? std::max(*onX, *offX) : std::min(*onX, *offX);
+        EXPECT_EQ(pointedAt, off ? *offX : *onX) << (off ? "lasers off" : "lasers on");
+    }
 }
 
 TEST_F(Chapter4SoundTest, TheFridgeOpensWithItsSoundButRustlesPaperBackFromItsNote) {

@@ -486,8 +486,10 @@ bool InventoryView::_input(const Event& event) {
             _highlighted->press();
             _highlighted->grab(x, y);
             _grabbed = _highlighted;
-        } else if (justReleased && !(_grabbed && _grabbed->hasBeenMoved())) {
-            if (_grabbed) _grabbed->letGo();
+        } else if (justReleased && _grabbed && !_grabbed->hasBeenMoved()) {
+            // Only a click that began on the bar selects: one that began on a hotspot under the
+            // use label may have just used the item, moving the next item under the highlight.
+            _grabbed->letGo();
             _grabbed = nullptr;
             InventoryIcon* icon = _highlighted;
             _wasSelected ? icon->deselect() : icon->select();

@@ -14,6 +14,7 @@
 #include "vantor/game/Captions.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
+#include "vantor/game/content/Hotspot.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/ui/InventoryIcon.h"
 #include "vantor/ui/InventoryView.h"
@@ -353,6 +354,35 @@ TEST_F(InventoryViewTest, AHotspotUnderTheUseLabelTakesTheItemAndKeepsItSelected
     ASSERT_EQ(used.size(), 1u);
     EXPECT_EQ(used[0].text("id"), "torch");
     EXPECT_EQ(inventory().getSelectedItemID(), "torch");
+}
+
+TEST_F(InventoryViewTest, AnItemTakenUnderTheUseLabelLeavesNothingInHand) {
+    give({"coin", "torch"});
+    openBar();
+    // The mat takes what is used on it, as a pad takes a cube: the torch moves into the coin's
+    // slot while the pointer still rests on the label, and the same click must not pick it up.
+    const int taker = 0;
+    vantor::EventBus::addListener("inventory", &taker, [](vantor::Event& e) {
+        auto* hotspot = e.ref<vantor::Hotspot>("hotspot");
+        if (e.phase == "itemUsed" && hotspot && hotspot->getID() == std::optional<std::string>("mat"))
+            inventory().dropItem(e.text("id"));
+        return false;
+    });
+    const platform::Point coin = iconCentre(1);
+    click(coin.x, coin.y);
+    const platform::Point mat{0, bar().getOpenY() - 26.5f - bar().label()->height() / 2};
+    hover(mat.x, mat.y);
+    ASSERT_EQ(bar().getLabelText(), "Use Brass coin on Mat");
+    click(mat.x, mat.y);
+    vantor::EventBus::removeAll(&taker);
+
+    EXPECT_FALSE(inventory().isItemCurrentlyHeld("coin"));
+    EXPECT_EQ(slots().front(), "torch");
+    EXPECT_EQ(inventory().getSelectedItem(), nullptr);
+    EXPECT_FALSE(icon(1).isSelected());
+    EXPECT_EQ(phases(), (std::vector<std::string>{"itemSelected:coin"}));
+    frames(2);
+    EXPECT_NE(bar().getLabelText(), "Use Torch on Mat") << "nothing in hand, no use label";
 }
 
 TEST_F(InventoryViewTest, DroppingAnItemDeselectsTheIconUnderThePointer) {
