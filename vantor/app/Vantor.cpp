@@ -42,6 +42,7 @@
 #include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Caption.h"
 #include "vantor/ui/Cursor.h"
+#include "vantor/ui/HUD.h"
 #include "vantor/ui/InventoryView.h"
 #include "vantor/ui/Photo.h"
 #include "vantor/ui/PhotoAlbumView.h"
@@ -329,7 +330,15 @@ void Vantor::createManagers(const std::set<Part>& parts) {
     auto wanted = [&](Part part) { return parts.contains(part); };
     if (wanted(Part::SaveManager)) SaveManager = std::make_unique<vantor::SaveManager>();
     if (wanted(Part::Puzzles)) Puzzles = std::make_unique<vantor::Puzzles>();
-    if (wanted(Part::SceneManager)) SceneManager = std::make_unique<vantor::SceneManager>();
+    if (wanted(Part::SceneManager)) {
+        SceneManager = std::make_unique<vantor::SceneManager>(
+            [](const std::shared_ptr<platform::Group>& parent) -> std::unique_ptr<SceneCursor> {
+                return std::make_unique<Cursor>(parent);
+            },
+            [](const std::shared_ptr<platform::Group>& parent) -> std::unique_ptr<SceneHud> {
+                return std::make_unique<HUD>(parent);
+            });
+    }
     if (wanted(Part::AudioManager)) AudioManager = std::make_unique<vantor::AudioManager>();
     if (wanted(Part::Captions)) {
         Captions = std::make_unique<vantor::Captions>(
@@ -533,7 +542,7 @@ void Vantor::goToScene(const std::string& name, bool instant, bool dontIncludeIn
 }
 
 vantor::Cursor* Vantor::cursor() const {
-    return SceneManager ? SceneManager->getCursor() : nullptr;
+    return SceneManager ? Cursor::of(*SceneManager) : nullptr;
 }
 
 std::optional<platform::Point> Vantor::cursorPosition() const {

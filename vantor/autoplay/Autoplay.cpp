@@ -590,7 +590,7 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     Hotspot* target = _findHotspot(id);
     if (!target) {
         // Not a hotspot of the scene: a HUD button by its key ("camera", "photoAlbum-closed").
-        HUD* hud = scenes->getHUD();
+        HUD* hud = HUD::of(*scenes);
         if (HudButton* button = hud ? hud->getButton(id) : nullptr) return _tapHudButton(c, id, *button);
         bool hidden = false;
         if (Scene* scene = scenes->getCurrentScene())
@@ -612,7 +612,7 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
         if (under)
             got = "hotspot " + quote(under->getID().value_or("")) + " over it";
         else if ((app.Inventory && app.Inventory->positionInBounds(at.x, at.y)) ||
-                 (scenes->getHUD() && scenes->getHUD()->positionInBounds(at.x, at.y)))
+                 (HUD::of(*scenes) && HUD::of(*scenes)->positionInBounds(at.x, at.y)))
             got = "the HUD or the inventory bar over it";
         else
             got = "no hotspot under the pointer";
@@ -765,7 +765,7 @@ std::optional<int> Autoplay::_showItem(const Command& c, const std::string& item
 bool Autoplay::_openBar(const Command& c, InventoryView& view) {
     auto& app = Vantor::instance();
     if (!view.isOpen()) {
-        HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+        HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
         HudButton* button = hud ? hud->getButton("inventory-closed") : nullptr;
         if (button && button->isVisible() && button->group()) {
             const platform::Point at = centredCentreOf(*button->group());
@@ -947,7 +947,7 @@ Json Autoplay::state() {
     auto caption = app.Captions ? app.Captions->currentText() : std::nullopt;
     state["caption"] = caption ? Json(*caption) : Json();
 
-    HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+    HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
     if (hud) {
         Json buttons = Json::object();
         for (const auto& [key, button] : hud->buttons()) buttons[key] = button->isVisible();

@@ -326,7 +326,7 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
          },
          [](A& a, const C& c) {
              auto& app = Vantor::instance();
-             HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+             HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
              if (!hud) return a._fail(c, "a HUD", "none in this build");
              HudButton* button = hud->getButton(c.words[0]);
              if (!button) {
@@ -482,7 +482,7 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
          [](R& r) { return readExpectCount(r, "a number of outlined hotspots", "a whole number of hotspots"); },
          [](A& a, const C& c) {
              auto& app = Vantor::instance();
-             HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+             HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
              HotspotReveal* reveal = hud ? hud->getReveal() : nullptr;
              const bool showing = reveal && reveal->isShowing();
              const std::size_t shown = showing ? reveal->outlined().size() : 0;

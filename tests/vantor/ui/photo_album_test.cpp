@@ -199,12 +199,12 @@ TEST_F(PhotoAlbumTest, StrokesInTheEditorBecomeNoteImagesAndClearRemovesThem) {
     hover(-40, -20);
     press(-40, -20);
     moveTo(-20, -10);
-    EXPECT_EQ(Vantor::instance().SceneManager->getCursor()->getState(), "pencil");
+    EXPECT_EQ(vantor::Cursor::of(*Vantor::instance().SceneManager)->getState(), "pencil");
     moveTo(0, 0);
     moveTo(20, 10);
     release(20, 10);
     frames(2);
-    EXPECT_EQ(Vantor::instance().SceneManager->getCursor()->getState(), "default");
+    EXPECT_EQ(vantor::Cursor::of(*Vantor::instance().SceneManager)->getState(), "default");
     const auto notes = album().getNotes(*slot(1).record());
     ASSERT_TRUE(notes);
     const long long time = slot(1).record()->time;
