@@ -333,14 +333,14 @@ void BM_OpenAlbumOf50(benchmark::State& state) {
         glFinish();
         state.PauseTiming();
         loaded = 0;
-        for (const auto& slot : Game::album().getView()->slots()) loaded += slot->image() != nullptr;
+        for (const auto& slot : vantor::PhotoAlbumView::of(Game::album())->slots()) loaded += slot->image() != nullptr;
         Game::album().close();
         for (int i = 0; i < 10; ++i) platform::Runtime::step();
         state.ResumeTiming();
     }
     state.counters["photos"] = Game::camera().countPhotos();
     state.counters["pictures_loaded"] = loaded;
-    state.counters["slots"] = static_cast<double>(Game::album().getView()->slots().size());
+    state.counters["slots"] = static_cast<double>(vantor::PhotoAlbumView::of(Game::album())->slots().size());
 }
 BENCHMARK(BM_OpenAlbumOf50)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
@@ -358,7 +358,7 @@ void BM_AlbumFrames(benchmark::State& state) {
     Game::havePhotos(50);
     platform::Runtime::setHeadlessBackgroundWaits(false);
     const FrameCost quad = quadFrame(60);
-    auto& view = *Game::album().getView();
+    auto& view = *vantor::PhotoAlbumView::of(Game::album());
     auto allShown = [&view] {
         for (const auto& slot : view.slots())
             if (slot->record() && !slot->image()) return false;
@@ -429,7 +429,7 @@ void BM_EditorStrokeFrame(benchmark::State& state) {
     Game game;
     Game::havePhotos(1);
     Game::album().open();
-    vantor::Photo& photo = *Game::album().getView()->slots()[0];
+    vantor::Photo& photo = *vantor::PhotoAlbumView::of(Game::album())->slots()[0];
     photo.openInEditor();
     for (int i = 0; i < 12; ++i) platform::Runtime::step();
     auto pointer = [](float x, float y, bool down) {

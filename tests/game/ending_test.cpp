@@ -84,7 +84,7 @@ TEST_F(EndingTest, TheEpilogueCardLeadsIntoTheHallWithEmptyHandsAndNoWayBack) {
 
 TEST_F(EndingTest, TheFallSwitchesScenesWithoutACrossFadeEachGoneBlackOnItsOwnFirst) {
     play("wait 8.2\ngoto end/7\ntap forward\nuntil 1 scene end/8\n");
-    auto* cursor = app().SceneManager->getCursor();
+    auto* cursor = vantor::Cursor::of(*app().SceneManager);
     ASSERT_TRUE(cursor);
     play("wait 0.5\n");
     EXPECT_GT(cursor->group()->alpha, 0.5f) << "the player keeps control for the first second";

@@ -51,7 +51,7 @@ platform::Point centredCentreOf(const platform::Node& node) {
 
 bool overInterface(float x, float y) {
     auto& app = Vantor::instance();
-    HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+    HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
     return (app.Inventory && app.Inventory->positionInBounds(x, y)) || (hud && hud->positionInBounds(x, y)) ||
            (app.PhotoAlbum && app.PhotoAlbum->positionInBounds(x, y));
 }
@@ -113,14 +113,14 @@ void photoButtonTargets(const Photo& photo, std::vector<KeyboardPlay::Target>& f
 // one is); each counted from 1 as the driver's photo and print commands count them.
 void photoTargets(const PhotoAlbum& album, std::vector<KeyboardPlay::Target>& found) {
     int n = 0;
-    for (const auto& print : album.prints()) {
+    for (Photo* print : Photo::printsOf(album)) {
         ++n;
         if (!print->record() || !print->group() || !print->group()->isVisible) continue;
-        found.push_back({KeyboardPlay::Kind::Photo, print.get(), "print" + std::to_string(n),
+        found.push_back({KeyboardPlay::Kind::Photo, print, "print" + std::to_string(n),
                          centredCentreOf(*print->group())});
         photoButtonTargets(*print, found);
     }
-    PhotoAlbumView* view = album.getView();
+    PhotoAlbumView* view = PhotoAlbumView::of(album);
     if (!view || !view->isOpen()) return;
     const Photo* edited = view->editing();
     for (const auto& slot : view->slots()) {
@@ -204,7 +204,7 @@ std::vector<KeyboardPlay::Target> KeyboardPlay::targets() const {
             found.push_back({Kind::InventoryArrow, &InventoryView::kSlotsPerPage, "inventory-next",
                              {bar.x + InventoryView::kArrowX, bar.y}});
         }
-        if (HUD* hud = app.SceneManager->getHUD(); hud && !hud->isHidden())
+        if (HUD* hud = HUD::of(*app.SceneManager); hud && !hud->isHidden())
             for (const auto& [key, button] : hud->buttons())
                 if (button->isVisible() && button->group())
                     found.push_back({Kind::HudButton, button.get(), key, centredCentreOf(*button->group())});
@@ -462,7 +462,7 @@ const char* KeyboardPlay::hudShortcutOf(const std::string& padButton) {
 void KeyboardPlay::hudShortcut(const std::string& id) {
     auto& app = Vantor::instance();
     if (frontScreen() || !app.SceneManager || SceneManager::inputBlocked()) return;
-    HUD* hud = app.SceneManager->getHUD();
+    HUD* hud = HUD::of(*app.SceneManager);
     if (!hud || hud->isHidden()) return;
     // Exactly what a click on the visible HUD button sends, so every rule of its handlers holds.
     for (const auto& [key, button] : hud->buttons())

@@ -42,7 +42,10 @@
 #include "vantor/lib/Clipboard.h"
 #include "vantor/ui/Caption.h"
 #include "vantor/ui/Cursor.h"
+#include "vantor/ui/HUD.h"
 #include "vantor/ui/InventoryView.h"
+#include "vantor/ui/Photo.h"
+#include "vantor/ui/PhotoAlbumView.h"
 
 namespace vantor {
 
@@ -327,7 +330,15 @@ void Vantor::createManagers(const std::set<Part>& parts) {
     auto wanted = [&](Part part) { return parts.contains(part); };
     if (wanted(Part::SaveManager)) SaveManager = std::make_unique<vantor::SaveManager>();
     if (wanted(Part::Puzzles)) Puzzles = std::make_unique<vantor::Puzzles>();
-    if (wanted(Part::SceneManager)) SceneManager = std::make_unique<vantor::SceneManager>();
+    if (wanted(Part::SceneManager)) {
+        SceneManager = std::make_unique<vantor::SceneManager>(
+            [](const std::shared_ptr<platform::Group>& parent) -> std::unique_ptr<SceneCursor> {
+                return std::make_unique<Cursor>(parent);
+            },
+            [](const std::shared_ptr<platform::Group>& parent) -> std::unique_ptr<SceneHud> {
+                return std::make_unique<HUD>(parent);
+            });
+    }
     if (wanted(Part::AudioManager)) AudioManager = std::make_unique<vantor::AudioManager>();
     if (wanted(Part::Captions)) {
         Captions = std::make_unique<vantor::Captions>(
@@ -347,7 +358,16 @@ void Vantor::createManagers(const std::set<Part>& parts) {
     // The Cursor class comes here in the order; it needs no making: the scene manager and the
     // frontend each make their own cursor.
     if (wanted(Part::Camera)) Camera = std::make_unique<vantor::Camera>();
-    if (wanted(Part::PhotoAlbum)) PhotoAlbum = std::make_unique<vantor::PhotoAlbum>();
+    if (wanted(Part::PhotoAlbum)) {
+        PhotoAlbum = std::make_unique<vantor::PhotoAlbum>(
+            [](const std::shared_ptr<platform::Group>& parent) -> std::unique_ptr<AlbumPage> {
+                return std::make_unique<PhotoAlbumView>(parent);
+            },
+            [](const std::shared_ptr<platform::Group>& parent, float width, float height, float x,
+               float y) -> std::unique_ptr<AlbumPrint> {
+                return std::make_unique<Photo>(parent, width, height, x, y);
+            });
+    }
     if (wanted(Part::Chapters)) Chapters = std::make_unique<vantor::Chapters>();
     if (wanted(Part::Frontend)) Frontend = std::make_unique<vantor::Frontend>();
     if (wanted(Part::Hints)) Hints = std::make_unique<vantor::Hints>();
@@ -522,7 +542,12 @@ void Vantor::goToScene(const std::string& name, bool instant, bool dontIncludeIn
 }
 
 vantor::Cursor* Vantor::cursor() const {
-    return SceneManager ? SceneManager->getCursor() : nullptr;
+    return SceneManager ? Cursor::of(*SceneManager) : nullptr;
+}
+
+std::optional<platform::Point> Vantor::cursorPosition() const {
+    const vantor::Cursor* at = cursor();
+    return at ? at->getPosition() : std::nullopt;
 }
 
 void Vantor::save() {

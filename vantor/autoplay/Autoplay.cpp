@@ -590,7 +590,7 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     Hotspot* target = _findHotspot(id);
     if (!target) {
         // Not a hotspot of the scene: a HUD button by its key ("camera", "photoAlbum-closed").
-        HUD* hud = scenes->getHUD();
+        HUD* hud = HUD::of(*scenes);
         if (HudButton* button = hud ? hud->getButton(id) : nullptr) return _tapHudButton(c, id, *button);
         bool hidden = false;
         if (Scene* scene = scenes->getCurrentScene())
@@ -612,7 +612,7 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
         if (under)
             got = "hotspot " + quote(under->getID().value_or("")) + " over it";
         else if ((app.Inventory && app.Inventory->positionInBounds(at.x, at.y)) ||
-                 (scenes->getHUD() && scenes->getHUD()->positionInBounds(at.x, at.y)))
+                 (HUD::of(*scenes) && HUD::of(*scenes)->positionInBounds(at.x, at.y)))
             got = "the HUD or the inventory bar over it";
         else
             got = "no hotspot under the pointer";
@@ -639,14 +639,15 @@ bool Autoplay::_photoButton(const Command& c, int number, const std::string& id)
     Photo* photo = nullptr;
     if (c.name == "photo") {
         if (!album->isOpen()) return _fail(c, "the album open for slot " + std::to_string(number), "it closed");
-        const auto& slots = album->getView()->slots();
+        const auto& slots = PhotoAlbumView::of(*album)->slots();
         if (number > static_cast<int>(slots.size()))
             return _fail(c, "a slot of the album page", "only " + std::to_string(slots.size()) + " a page");
         photo = slots[static_cast<std::size_t>(number - 1)].get();
     } else {
-        if (number > static_cast<int>(album->prints().size()))
-            return _fail(c, "print " + std::to_string(number), std::to_string(album->prints().size()) + " prints");
-        photo = album->prints()[static_cast<std::size_t>(number - 1)].get();
+        const std::vector<Photo*> prints = Photo::printsOf(*album);
+        if (number > static_cast<int>(prints.size()))
+            return _fail(c, "print " + std::to_string(number), std::to_string(prints.size()) + " prints");
+        photo = prints[static_cast<std::size_t>(number - 1)];
     }
     if (!photo->record()) return _fail(c, "a photo in " + c.name + " " + std::to_string(number), "an empty slot");
     PhotoButton* button = photo->button(id);
@@ -667,10 +668,11 @@ bool Autoplay::_photoButton(const Command& c, int number, const std::string& id)
 bool Autoplay::_handlePrint(const Command& c, int number, const std::string& how) {
     auto& app = Vantor::instance();
     PhotoAlbum* album = app.PhotoAlbum.get();
-    if (!album || number > static_cast<int>(album->prints().size()))
+    const std::vector<Photo*> prints = album ? Photo::printsOf(*album) : std::vector<Photo*>();
+    if (number > static_cast<int>(prints.size()))
         return _fail(c, "print " + std::to_string(number) + " over the scene",
-                     std::to_string(album ? album->prints().size() : 0) + " prints");
-    Photo* print = album->prints()[static_cast<std::size_t>(number - 1)].get();
+                     std::to_string(prints.size()) + " prints");
+    Photo* print = prints[static_cast<std::size_t>(number - 1)];
     const platform::Point centre{print->group()->x, print->group()->y};
     platform::Point from = centre, to = centre;
     if (how == "move") {
@@ -763,7 +765,7 @@ std::optional<int> Autoplay::_showItem(const Command& c, const std::string& item
 bool Autoplay::_openBar(const Command& c, InventoryView& view) {
     auto& app = Vantor::instance();
     if (!view.isOpen()) {
-        HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+        HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
         HudButton* button = hud ? hud->getButton("inventory-closed") : nullptr;
         if (button && button->isVisible() && button->group()) {
             const platform::Point at = centredCentreOf(*button->group());
@@ -945,7 +947,7 @@ Json Autoplay::state() {
     auto caption = app.Captions ? app.Captions->currentText() : std::nullopt;
     state["caption"] = caption ? Json(*caption) : Json();
 
-    HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+    HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
     if (hud) {
         Json buttons = Json::object();
         for (const auto& [key, button] : hud->buttons()) buttons[key] = button->isVisible();
@@ -957,7 +959,7 @@ Json Autoplay::state() {
 
     if (PhotoAlbum* album = app.PhotoAlbum.get()) {
         Json prints = Json::array();
-        for (const auto& print : album->prints()) {
+        for (const Photo* print : Photo::printsOf(*album)) {
             const auto& g = print->group();
             prints.push_back({{"photo", print->record() ? Json(print->record()->filename) : Json()},
                               {"x", g->x},
@@ -965,7 +967,7 @@ Json Autoplay::state() {
                               {"rotation", g->rotation},
                               {"scale", g->xScale}});
         }
-        PhotoAlbumView* view = album->getView();
+        PhotoAlbumView* view = PhotoAlbumView::of(*album);
         state["album"] = {{"open", album->isOpen()},
                           {"page", view ? view->getPage() : 0},
                           {"pages", album->countPages()},

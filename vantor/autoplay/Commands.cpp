@@ -326,7 +326,7 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
          },
          [](A& a, const C& c) {
              auto& app = Vantor::instance();
-             HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+             HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
              if (!hud) return a._fail(c, "a HUD", "none in this build");
              HudButton* button = hud->getButton(c.words[0]);
              if (!button) {
@@ -482,7 +482,7 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
          [](R& r) { return readExpectCount(r, "a number of outlined hotspots", "a whole number of hotspots"); },
          [](A& a, const C& c) {
              auto& app = Vantor::instance();
-             HUD* hud = app.SceneManager ? app.SceneManager->getHUD() : nullptr;
+             HUD* hud = app.SceneManager ? HUD::of(*app.SceneManager) : nullptr;
              HotspotReveal* reveal = hud ? hud->getReveal() : nullptr;
              const bool showing = reveal && reveal->isShowing();
              const std::size_t shown = showing ? reveal->outlined().size() : 0;
@@ -742,10 +742,10 @@ bool Autoplay::_expectAlbum(const Command& c) {
     PhotoAlbum* album = app.PhotoAlbum.get();
     if (!album || !album->getView()) return _fail(c, "a photo album", "none in this build");
     if (!_awaitNotes(c)) return false;
-    const std::string got = album->isOpen() ? "open on page " + std::to_string(album->getView()->getPage())
+    const std::string got = album->isOpen() ? "open on page " + std::to_string(PhotoAlbumView::of(*album)->getPage())
                                             : std::string("closed");
     if (w[0] == "page") {
-        if (album->isOpen() && album->getView()->getPage() == static_cast<int>(c.number)) return true;
+        if (album->isOpen() && PhotoAlbumView::of(*album)->getPage() == static_cast<int>(c.number)) return true;
         return _fail(c, "the album open on page " + w[1], got);
     }
     if (album->isOpen() == (w[0] == "open")) return true;

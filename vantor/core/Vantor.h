@@ -17,6 +17,7 @@
 
 namespace platform {
 class Group;
+struct Point;
 }
 
 namespace vantor {
@@ -156,8 +157,9 @@ public:
     [[nodiscard]] std::optional<std::string> currentSceneName() const;
     [[nodiscard]] bool sceneVisited(const std::string& name) const;
     void goToScene(const std::string& name, bool instant = false, bool dontIncludeInHistory = false);
-    // The scene manager's cursor.
+    // The scene manager's cursor, and where it is (centred coordinates; none without one).
     [[nodiscard]] vantor::Cursor* cursor() const;
+    [[nodiscard]] std::optional<platform::Point> cursorPosition() const;
     // Saves the game now (SaveManager).
     void save();
     // Plays a sound by its id, as AudioManager::play.

@@ -269,8 +269,8 @@ void Frontend::open() {
     _blurScene();
     auto& app = Vantor::instance();
     if (app.SceneManager) {
-        if (HUD* hud = app.SceneManager->getHUD()) hud->hide();
-        if (Cursor* cursor = app.SceneManager->getCursor()) cursor->hide();
+        if (SceneHud* hud = app.SceneManager->getHUD()) hud->hide();
+        if (SceneCursor* cursor = app.SceneManager->getCursor()) cursor->hide();
     }
     _freezeScene();
     _setLayerVisible(true);
@@ -283,8 +283,8 @@ void Frontend::close() {
     _unblurScene();
     auto& app = Vantor::instance();
     if (app.SceneManager) {
-        if (HUD* hud = app.SceneManager->getHUD()) hud->show();
-        if (Cursor* cursor = app.SceneManager->getCursor()) cursor->show();
+        if (SceneHud* hud = app.SceneManager->getHUD()) hud->show();
+        if (SceneCursor* cursor = app.SceneManager->getCursor()) cursor->show();
     }
     _setLayerVisible(false);
     EventBus::dispatch(Event("frontend", "closed"));

@@ -11,16 +11,14 @@
 #include "vantor/game/Camera.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/shaders/Filters.h"
-#include "vantor/ui/Cursor.h"
-#include "vantor/ui/Photo.h"
-#include "vantor/ui/PhotoAlbumView.h"
 
 namespace vantor {
 
 using platform::Directory;
 using platform::Storage;
 
-PhotoAlbum::PhotoAlbum() {
+PhotoAlbum::PhotoAlbum(PageMaker makePage, PrintMaker makePrint)
+    : _makePage(std::move(makePage)), _makePrint(std::move(makePrint)) {
     Filters::define(Filters::photo());
     EventBus::addListener("input", this, [this](Event& e) { return _input(e); });
     EventBus::addListener("hud", this, [this](Event& e) { return _hud(e); });
@@ -33,8 +31,8 @@ PhotoAlbum::~PhotoAlbum() {
 
 void PhotoAlbum::postInit() {
     const auto layer = Vantor::instance().gameLayer();
-    if (!layer) return;
-    _view = std::make_unique<PhotoAlbumView>(layer);
+    if (!layer || !_makePage) return;
+    _view = _makePage(layer);
     _view->postInit();
 }
 
@@ -80,9 +78,7 @@ bool PhotoAlbum::isNotesFilename(const std::string& name) {
 namespace {
 
 platform::Point cursorInContent() {
-    auto& app = Vantor::instance();
-    Cursor* cursor = app.cursor();
-    const auto at = cursor ? cursor->getPosition() : std::nullopt;
+    const auto at = Vantor::instance().cursorPosition();
     if (!at) return {-1e9f, -1e9f};
     return {at->x + platform::Window::contentCentreX(), at->y + platform::Window::contentCentreY()};
 }
@@ -128,9 +124,9 @@ bool PhotoAlbum::_input(const Event& event) {
                event.fields["y"].is_number()) {
         const float x = event.fields["x"].get<float>(), y = event.fields["y"].get<float>();
         // Copied: letting go or grabbing changes no list, but a print's button may close one.
-        std::vector<Photo*> prints;
+        std::vector<AlbumPrint*> prints;
         for (const auto& p : _prints) prints.push_back(p.get());
-        for (Photo* print : prints) {
+        for (AlbumPrint* print : prints) {
             if (!(print->isPositionInBounds(x, y) || print->isGrabbed())) continue;
             if (state == Mouse::ButtonState::JustPressed && !_grabbed) {
                 print->grab(x, y);
@@ -224,18 +220,18 @@ void PhotoAlbum::_printsFollowNotes(const std::string& photo) {
 
 void PhotoAlbum::popoutPhoto(const PhotoRecord& record) {
     const auto layer = Vantor::instance().gameLayer();
-    if (record.filename.empty() || !layer) return;
+    if (record.filename.empty() || !layer || !_makePrint) return;
     const float x = static_cast<float>(platform::Random::uniformInt(-50, 50));
     const float y = static_cast<float>(platform::Random::uniformInt(-50, 50));
-    auto print = std::make_unique<Photo>(layer, platform::Window::visibleContentWidth() / 2,
-                                         platform::Window::visibleContentHeight() / 2, x, y);
+    auto print = _makePrint(layer, platform::Window::visibleContentWidth() / 2,
+                            platform::Window::visibleContentHeight() / 2, x, y);
     print->refresh(std::optional<PhotoRecord>(record));
     print->popout();
     _prints.push_back(std::move(print));
     close();
 }
 
-void PhotoAlbum::popinPhoto(Photo* photo) {
+void PhotoAlbum::popinPhoto(AlbumPrint* photo) {
     auto it = std::find_if(_prints.begin(), _prints.end(), [photo](const auto& p) { return p.get() == photo; });
     if (it == _prints.end()) return;
     if (_grabbed == photo) _grabbed = nullptr;

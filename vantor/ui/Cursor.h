@@ -13,12 +13,13 @@
 #include "platform/display/Image.h"
 #include "platform/display/Node.h"
 #include "platform/input/Input.h"
+#include "vantor/core/managers/SceneManager.h"
 
 namespace vantor {
 
 class Device;
 
-class Cursor {
+class Cursor : public SceneCursor {
 public:
     static constexpr float kSize = 20;
     static constexpr float kHiddenAlpha = 0.01f;
@@ -27,25 +28,27 @@ public:
     // system pointer (not on Windows), listens for mouse movement on a desktop, and starts
     // hidden.
     explicit Cursor(const std::shared_ptr<platform::Group>& parent);
-    ~Cursor();
+    // The cursor the application made for the scene manager, or null.
+    [[nodiscard]] static Cursor* of(const SceneManager& scenes) { return dynamic_cast<Cursor*>(scenes.getCursor()); }
+    ~Cursor() override;
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
     // "default", "highlight" or "pencil"; any other name changes nothing and gives false.
-    bool setState(const std::string& name);
-    [[nodiscard]] const std::string& getState() const { return _state; }
+    bool setState(const std::string& name) override;
+    [[nodiscard]] const std::string& getState() const override { return _state; }
 
     // Follows the pointer (centred coordinates) and applies the device's visibility rules.
-    void update(int dt);
+    void update(int dt) override;
     // The cursor's point: the pointer position plus the current state's offset, as of the last
     // update. Nothing after destroy.
     [[nodiscard]] std::optional<platform::Point> getPosition() const;
 
-    void hide();
-    void show();
+    void hide() override;
+    void show() override;
     void toFront();
     // Removes the group and stops listening for mouse movement.
-    void destroy();
+    void destroy() override;
 
     [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
     // The image of a state (nothing for an unknown state or an image that failed to load).

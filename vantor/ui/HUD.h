@@ -12,12 +12,13 @@
 
 #include "platform/display/Node.h"
 #include "vantor/core/EventBus.h"
+#include "vantor/core/managers/SceneManager.h"
 #include "vantor/ui/HotspotReveal.h"
 #include "vantor/ui/HudButton.h"
 
 namespace vantor {
 
-class HUD {
+class HUD : public SceneHud {
 public:
     static constexpr float kButtonScale = 0.6f;
     static constexpr float kHiddenAlpha = 0.01f;
@@ -28,20 +29,22 @@ public:
     // Builds the ten buttons in a new group inside `parent` (centred coordinates) and listens
     // for "input".
     explicit HUD(const std::shared_ptr<platform::Group>& parent);
-    ~HUD();
+    // The HUD the application made for the scene manager, or null.
+    [[nodiscard]] static HUD* of(const SceneManager& scenes) { return dynamic_cast<HUD*>(scenes.getHUD()); }
+    ~HUD() override;
     HUD(const HUD&) = delete;
     HUD& operator=(const HUD&) = delete;
 
     // The visibility rules, then the "h" key.
-    void update(int dt);
+    void update(int dt) override;
     // Centred coordinates: inside a visible button, or inside any button at all while the HUD
     // is force-hidden and not hidden.
-    [[nodiscard]] bool positionInBounds(float x, float y) const;
-    void hide();
+    [[nodiscard]] bool positionInBounds(float x, float y) const override;
+    void hide() override;
     // Alpha 1, or 0.01 while force-hidden.
-    void show();
-    void toFront();
-    void destroy();
+    void show() override;
+    void toFront() override;
+    void destroy() override;
 
     [[nodiscard]] bool isHidden() const { return _hidden; }
     [[nodiscard]] bool isForceHidden() const { return _forceHidden; }

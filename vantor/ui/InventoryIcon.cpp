@@ -127,7 +127,7 @@ bool InventoryIcon::isPositionInBounds(float x, float y) const {
 void InventoryIcon::update(int, float barDisplacement) {
     if (_destroyed) return;
     auto& app = Vantor::instance();
-    Cursor* cursor = app.SceneManager ? app.SceneManager->getCursor() : nullptr;
+    Cursor* cursor = app.SceneManager ? Cursor::of(*app.SceneManager) : nullptr;
     const std::optional<platform::Point> pointer = cursor ? cursor->getPosition() : std::nullopt;
     if (!pointer) return;
 

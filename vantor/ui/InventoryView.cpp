@@ -300,7 +300,7 @@ void InventoryView::_placeLabel() {
 void InventoryView::update(int dt) {
     if (!_initialised || _destroyed) return;
     auto& app = Vantor::instance();
-    Cursor* cursor = app.SceneManager ? app.SceneManager->getCursor() : nullptr;
+    Cursor* cursor = app.SceneManager ? Cursor::of(*app.SceneManager) : nullptr;
     const std::optional<platform::Point> position = cursor ? cursor->getPosition() : std::nullopt;
     const bool hasPointer = position.has_value();
     const platform::Point pointer = position.value_or(platform::Point{});

@@ -355,7 +355,7 @@ void Photo::unhighlight() {
 
 std::optional<platform::Point> Photo::_cursor() const {
     auto& app = Vantor::instance();
-    Cursor* cursor = app.SceneManager ? app.SceneManager->getCursor() : nullptr;
+    Cursor* cursor = app.SceneManager ? Cursor::of(*app.SceneManager) : nullptr;
     auto at = cursor ? cursor->getPosition() : std::nullopt;
     if (!at) return std::nullopt;
     return platform::Point{at->x + platform::Window::contentCentreX(), at->y + platform::Window::contentCentreY()};
@@ -434,7 +434,7 @@ void Photo::_startStroke() {
     _stroke->strokeColour = {1, 0, 0, 1};
     _canvas->insert(_stroke);
     auto& app = Vantor::instance();
-    if (app.SceneManager && app.SceneManager->getCursor()) app.SceneManager->getCursor()->setState("pencil");
+    if (app.SceneManager && Cursor::of(*app.SceneManager)) Cursor::of(*app.SceneManager)->setState("pencil");
 }
 
 void Photo::_draw(const platform::Point& contentPoint) {
@@ -461,8 +461,8 @@ void Photo::_finishStroke() {
         _stroke = nullptr;
         if (_record && app.PhotoAlbum) app.PhotoAlbum->saveNotes(*_record, _canvas);
     }
-    if (app.SceneManager && app.SceneManager->getCursor() && app.SceneManager->getCursor()->getState() == "pencil")
-        app.SceneManager->getCursor()->setState("default");
+    if (app.SceneManager && Cursor::of(*app.SceneManager) && Cursor::of(*app.SceneManager)->getState() == "pencil")
+        Cursor::of(*app.SceneManager)->setState("default");
 }
 
 void Photo::_makeCanvas() {
@@ -621,6 +621,13 @@ void Photo::destroy() {
     _scaleTween = 0;
     for (auto& b : _buttons) b->destroy();
     if (_group) _group->removeSelf();
+}
+
+std::vector<Photo*> Photo::printsOf(const PhotoAlbum& album) {
+    std::vector<Photo*> prints;
+    for (const auto& print : album.prints())
+        if (auto* photo = dynamic_cast<Photo*>(print.get())) prints.push_back(photo);
+    return prints;
 }
 
 }  // namespace vantor

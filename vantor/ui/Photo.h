@@ -15,12 +15,13 @@
 #include "platform/display/Image.h"
 #include "platform/display/Node.h"
 #include "platform/display/Shapes.h"
+#include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/PhotoRecord.h"
 #include "vantor/ui/PhotoButton.h"
 
 namespace vantor {
 
-class Photo {
+class Photo : public AlbumPrint {
 public:
     static constexpr double kEditorTime = 100;
     static constexpr float kMinPrintScale = 0.25f, kMaxPrintScale = 0.85f;
@@ -34,40 +35,42 @@ public:
     // `acceptsInput` (for slots) tells whether the page lets this photo take presses now.
     Photo(const std::shared_ptr<platform::Group>& parent, float width, float height, float x, float y,
           std::optional<int> slot = std::nullopt, std::function<bool()> acceptsInput = {});
-    ~Photo();
+    ~Photo() override;
+    // The prints popped out of the album, in its order.
+    [[nodiscard]] static std::vector<Photo*> printsOf(const PhotoAlbum& album);
     Photo(const Photo&) = delete;
     Photo& operator=(const Photo&) = delete;
 
     // Shows the camera's photo at that index (from 1), the record itself, or nothing.
     void refresh(std::optional<long long> index);
-    void refresh(const std::optional<PhotoRecord>& record);
+    void refresh(const std::optional<PhotoRecord>& record) override;
     // Shows the album's notes of the record shown as they stand now; the photo stays as it is.
-    void refreshNotes();
-    void update(int dt);
+    void refreshNotes() override;
+    void update(int dt) override;
 
-    void highlight();
-    void unhighlight();
+    void highlight() override;
+    void unhighlight() override;
     [[nodiscard]] bool isHighlighted() const { return _highlighted; }
     void openInEditor();
     void closeEditor();
     [[nodiscard]] bool beingEdited() const { return _editing; }
-    void popout() { _poppedOut = true; }
+    void popout() override { _poppedOut = true; }
     [[nodiscard]] bool poppedOut() const { return _poppedOut; }
     // Content coordinates.
-    void grab(float x, float y);
-    void letGo();
-    [[nodiscard]] bool isGrabbed() const { return _grabbed; }
+    void grab(float x, float y) override;
+    void letGo() override;
+    [[nodiscard]] bool isGrabbed() const override { return _grabbed; }
     [[nodiscard]] GrabMode grabMode() const { return _mode; }
     // The album's clearNotes for the record shown, then a new empty canvas when in the editor.
     void clearNotes(bool quiet = false);
     // Content coordinates.
-    [[nodiscard]] bool isPositionInBounds(float x, float y) const;
+    [[nodiscard]] bool isPositionInBounds(float x, float y) const override;
     // The first visible button holding the point (content coordinates).
     [[nodiscard]] std::optional<std::string> isPositionInButtonBounds(float x, float y) const;
     void toFront();
-    void destroy();
+    void destroy() override;
 
-    [[nodiscard]] const std::optional<PhotoRecord>& record() const { return _record; }
+    [[nodiscard]] const std::optional<PhotoRecord>& record() const override { return _record; }
     // The photo's outline at a screen of `width` by `height` content units: the album's mask
     // picture stretched over that screen as a photo covers it, kept in the documents directory.
     [[nodiscard]] static std::string maskFilename(float width, float height);

@@ -120,7 +120,7 @@ void PhotoAlbumView::toggle() {
 
 void PhotoAlbumView::update(int dt) {
     auto& app = Vantor::instance();
-    Cursor* cursor = app.SceneManager ? app.SceneManager->getCursor() : nullptr;
+    Cursor* cursor = app.SceneManager ? Cursor::of(*app.SceneManager) : nullptr;
     const auto at = cursor ? cursor->getPosition() : std::nullopt;
     const bool isMobile = app.Device && app.Device->isMobile();
     Photo* editor = editing();

@@ -14,34 +14,38 @@
 
 namespace vantor {
 
-class PhotoAlbumView {
+class PhotoAlbumView : public AlbumPage {
 public:
     static constexpr double kSlideTime = 100;
     static constexpr float kClosedAlpha = 0.01f;
 
     explicit PhotoAlbumView(const std::shared_ptr<platform::Group>& parent);
-    ~PhotoAlbumView();
+    // The page the application made for the album, or null before there is one.
+    [[nodiscard]] static PhotoAlbumView* of(const PhotoAlbum& album) {
+        return dynamic_cast<PhotoAlbumView*>(album.getView());
+    }
+    ~PhotoAlbumView() override;
     PhotoAlbumView(const PhotoAlbumView&) = delete;
     PhotoAlbumView& operator=(const PhotoAlbumView&) = delete;
 
-    void postInit() { refresh(); }
-    void refresh();
+    void postInit() override { refresh(); }
+    void refresh() override;
     void nextPage();
     void previousPage();
-    void open();
-    void close();
-    void toggle();
-    [[nodiscard]] bool isOpen() const { return _open; }
-    [[nodiscard]] int countPages() const { return _pageCount; }
+    void open() override;
+    void close() override;
+    void toggle() override;
+    [[nodiscard]] bool isOpen() const override { return _open; }
+    [[nodiscard]] int countPages() const override { return _pageCount; }
     [[nodiscard]] int getPage() const { return _page; }
     [[nodiscard]] int photosPerPage() const { return _columns * _rows; }
-    void update(int dt);
-    void hide();
-    void show();
+    void update(int dt) override;
+    void hide() override;
+    void show() override;
     // Centred coordinates.
-    [[nodiscard]] bool positionInBounds(float x, float y) const;
+    [[nodiscard]] bool positionInBounds(float x, float y) const override;
     void toFront();
-    void destroy();
+    void destroy() override;
 
     [[nodiscard]] const std::shared_ptr<platform::Group>& group() const { return _group; }
     [[nodiscard]] const std::vector<std::unique_ptr<Photo>>& slots() const { return _slots; }

@@ -60,8 +60,8 @@ TEST_F(MenuLayerTest, TheGameStartsOnTheMainMenuOverTheBlurredFirstSceneAndStart
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->getName(), "intro");
     EXPECT_TRUE(scene->isBlurred());
-    EXPECT_TRUE(app.SceneManager->getHUD()->isHidden());
-    EXPECT_LT(app.SceneManager->getCursor()->group()->alpha, 0.02f);
+    EXPECT_TRUE(vantor::HUD::of(*app.SceneManager)->isHidden());
+    EXPECT_LT(vantor::Cursor::of(*app.SceneManager)->group()->alpha, 0.02f);
     EXPECT_EQ(playText(), "Start");
     // The intro waits: no card, no frames counted, however long the menu stays.
     const auto sceneFrames = scene->getFrames();
@@ -110,8 +110,8 @@ TEST_P(MenuToggleTest, OpensAndClosesAnnouncingEachAndSavingOnEveryOpening) {
     EXPECT_EQ(recorded("frontend", "opened").size(), 1u);
     EXPECT_NE(savedFrames(), before) << "the opening saved the game";
     EXPECT_TRUE(scenes.getCurrentScene()->isBlurred());
-    EXPECT_TRUE(scenes.getHUD()->isHidden());
-    EXPECT_LT(scenes.getCursor()->group()->alpha, 0.02f);
+    EXPECT_TRUE(vantor::HUD::of(scenes)->isHidden());
+    EXPECT_LT(vantor::Cursor::of(scenes)->group()->alpha, 0.02f);
     // The still game is one blurred picture in the scene manager's place, drawn once.
     ASSERT_TRUE(frontend().frozenScene());
     EXPECT_TRUE(frontend().frozenScene()->isOnStage());
@@ -119,8 +119,8 @@ TEST_P(MenuToggleTest, OpensAndClosesAnnouncingEachAndSavingOnEveryOpening) {
     play(std::string(GetParam().close) + "\nexpect frontend closed\n");
     EXPECT_EQ(recorded("frontend", "closed").size(), 1u);
     EXPECT_FALSE(scenes.getCurrentScene()->isBlurred());
-    EXPECT_FALSE(scenes.getHUD()->isHidden());
-    EXPECT_EQ(scenes.getCursor()->group()->alpha, 1.0f);
+    EXPECT_FALSE(vantor::HUD::of(scenes)->isHidden());
+    EXPECT_EQ(vantor::Cursor::of(scenes)->group()->alpha, 1.0f);
     EXPECT_FALSE(frontend().frozenScene());
     EXPECT_TRUE(scenes.getVisual()->isVisible);
 }
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuLayerTest, TheHudsMenuButtonOpensTheLayerAndPressingItAgainWhileOpenOpensItAgain) {
     start();
     play("widget play\nwait 9\n");
-    auto& hud = *Vantor::instance().SceneManager->getHUD();
+    auto& hud = *vantor::HUD::of(*Vantor::instance().SceneManager);
     record("frontend");
     // The button is pressed the way the HUD hears it: an event from the HUD.
     vantor::EventBus::dispatch(vantor::Event("hud", "buttonPressed", {{"button", "menu"}}));

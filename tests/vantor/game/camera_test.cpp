@@ -235,7 +235,7 @@ TEST_F(CameraTest, AFolderThatCannotBeWrittenGivesNoPhotoAndLosesNothingSaved) {
     EXPECT_EQ(camera().countPhotos(), 1);
     EXPECT_EQ(consoleLinesWith("cannot write") - errorsBefore, 1);
     EXPECT_EQ(recorded("camera", "postPhoto").size(), 1u) << "the interface must come back";
-    EXPECT_FALSE(vantor::Vantor::instance().SceneManager->getHUD()->isHidden());
+    EXPECT_FALSE(vantor::HUD::of(*vantor::Vantor::instance().SceneManager)->isHidden());
     EXPECT_EQ(savedPhotos(), before);
 }
 

@@ -74,7 +74,7 @@ TEST_F(PhotoAlbumSaveTest, NotesSurviveARestartAndANewGameDeletesThem) {
     // The album's first slot shows the print with its note over it.
     album().open();
     frames(1);  // its picture and note are decoded off the main thread
-    auto& slot = *album().getView()->slots()[0];
+    auto& slot = *vantor::PhotoAlbumView::of(album())->slots()[0];
     ASSERT_EQ(slot.record(), photo);
     EXPECT_EQ(slot.notesGroup()->numChildren(), 1u);
 

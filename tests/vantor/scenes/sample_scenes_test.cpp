@@ -67,10 +67,10 @@ protected:
 TEST_F(SampleScenesTest, ClickThroughTheSampleScenes) {
     ASSERT_EQ(current(), "sample/hall");
     moveTo(0, -30);
-    EXPECT_EQ(manager().getCursor()->getState(), "highlight") << "over the notice";
+    EXPECT_EQ(vantor::Cursor::of(manager())->getState(), "highlight") << "over the notice";
     shot("1-hall");
     moveTo(0, 100);
-    EXPECT_EQ(manager().getCursor()->getState(), "default");
+    EXPECT_EQ(vantor::Cursor::of(manager())->getState(), "default");
 
     // Into the locker room: the door opens under the finger, then the scenes cross-fade.
     moveTo(-150, -10);

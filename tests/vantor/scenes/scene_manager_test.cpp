@@ -158,7 +158,7 @@ TEST_F(SceneManagerTest, ReloadKeyRebuildsTheSceneWithoutFadeOrHistory) {
 }
 
 TEST_F(SceneManagerTest, ClickingALinkHighlightsAndCrossFades) {
-    auto* cursor = manager().getCursor();
+    auto* cursor = vantor::Cursor::of(manager());
     ASSERT_NE(cursor, nullptr);
     moveTo(200, 120);
     EXPECT_EQ(cursor->getState(), "default");
@@ -246,7 +246,7 @@ TEST_F(SceneManagerTest, APressedHotspotKeepsThePointerWhenDraggedOff) {
     frames(2);
     ASSERT_NE(manager().primaryHotspot(), nullptr);
     EXPECT_EQ(manager().primaryHotspot()->getID(), "toB");
-    EXPECT_EQ(manager().getCursor()->getState(), "highlight");
+    EXPECT_EQ(vantor::Cursor::of(manager())->getState(), "highlight");
     const auto held = recorded("hotspot", "held").size();
     frames(2);
     EXPECT_EQ(recorded("hotspot", "held").size(), held + 2);
@@ -451,7 +451,7 @@ TEST_F(SceneManagerTest, HudBackAndPhotosReachTheSceneManager) {
     vantor::EventBus::dispatch(vantor::Event("hud", "buttonPressed", {{"button", "back"}}));
     EXPECT_EQ(current(), kA);
 
-    auto* cursor = manager().getCursor();
+    auto* cursor = vantor::Cursor::of(manager());
     cursor->show();
     vantor::EventBus::dispatch(vantor::Event("camera", "prePhoto"));
     EXPECT_FLOAT_EQ(cursor->group()->alpha, vantor::Cursor::kHiddenAlpha);

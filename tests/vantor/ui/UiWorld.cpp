@@ -263,7 +263,7 @@ void UiWorld::openBar() {
 }
 
 vantor::HUD& UiWorld::hud() {
-    return *vantor::Vantor::instance().SceneManager->getHUD();
+    return *vantor::HUD::of(*vantor::Vantor::instance().SceneManager);
 }
 
 vantor::InventoryView& UiWorld::bar() {

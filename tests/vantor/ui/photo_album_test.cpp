@@ -54,7 +54,9 @@ protected:
     }
     static vantor::Camera& camera() { return *Vantor::instance().Camera; }
     static vantor::PhotoAlbum& album() { return *Vantor::instance().PhotoAlbum; }
-    static vantor::PhotoAlbumView& view() { return *album().getView(); }
+    static vantor::PhotoAlbumView& view() { return *vantor::PhotoAlbumView::of(album()); }
+    // The prints over the scene, as the views the application made for the album.
+    static std::vector<Photo*> prints() { return Photo::printsOf(album()); }
     static Photo& slot(int n) { return *view().slots()[static_cast<std::size_t>(n - 1)]; }
 
     // Photos 1..n (oldest first), each a copy of one real capture.
@@ -197,12 +199,12 @@ TEST_F(PhotoAlbumTest, StrokesInTheEditorBecomeNoteImagesAndClearRemovesThem) {
     hover(-40, -20);
     press(-40, -20);
     moveTo(-20, -10);
-    EXPECT_EQ(Vantor::instance().SceneManager->getCursor()->getState(), "pencil");
+    EXPECT_EQ(vantor::Cursor::of(*Vantor::instance().SceneManager)->getState(), "pencil");
     moveTo(0, 0);
     moveTo(20, 10);
     release(20, 10);
     frames(2);
-    EXPECT_EQ(Vantor::instance().SceneManager->getCursor()->getState(), "default");
+    EXPECT_EQ(vantor::Cursor::of(*Vantor::instance().SceneManager)->getState(), "default");
     const auto notes = album().getNotes(*slot(1).record());
     ASSERT_TRUE(notes);
     const long long time = slot(1).record()->time;
@@ -252,8 +254,8 @@ TEST_F(PhotoAlbumTest, APoppedOutPrintFollowsTheNotesTheAlbumClearsSavesAndDelet
     key("c");
     frames(8);
     clickButton(slot(1), "popout");
-    ASSERT_EQ(album().prints().size(), 1u);
-    Photo& print = *album().prints()[0];
+    ASSERT_EQ(prints().size(), 1u);
+    Photo& print = *prints()[0];
     frames(1);
     EXPECT_EQ(notesShown(print), 1u);
 
@@ -353,8 +355,8 @@ TEST_F(PhotoAlbumTest, APoppedOutPrintIsMovedTurnedAndResizedWithinItsLimits) {
     frames(8);
     clickButton(slot(1), "popout");
     EXPECT_FALSE(album().isOpen());
-    ASSERT_EQ(album().prints().size(), 1u);
-    Photo& print = *album().prints()[0];
+    ASSERT_EQ(prints().size(), 1u);
+    Photo& print = *prints()[0];
     EXPECT_TRUE(print.poppedOut());
     EXPECT_NEAR(print.group()->xScale, 0.45f, 1e-4f);
     frames(1);
@@ -417,7 +419,7 @@ TEST_F(PhotoAlbumTest, APoppedOutPrintIsMovedTurnedAndResizedWithinItsLimits) {
     hover(closeAt.x, closeAt.y);
     click(closeAt.x, closeAt.y);
     frames(1);
-    EXPECT_TRUE(album().prints().empty());
+    EXPECT_TRUE(prints().empty());
 }
 
 TEST_F(PhotoAlbumTest, TheFirstPhotoShownMakesTheScreenSizedOutlineOnceAndEveryPhotoIsMaskedByIt) {
@@ -458,9 +460,9 @@ TEST_F(PhotoAlbumTest, TheFirstPhotoShownMakesTheScreenSizedOutlineOnceAndEveryP
     platform::ImageNode::purgeCache();
     const auto written = fs::last_write_time(outline);
     clickButton(slot(1), "popout");
-    ASSERT_EQ(album().prints().size(), 1u);
-    ASSERT_NE(album().prints()[0]->mask(), nullptr);
-    EXPECT_EQ(album().prints()[0]->mask()->width(), 64);
+    ASSERT_EQ(prints().size(), 1u);
+    ASSERT_NE(prints()[0]->mask(), nullptr);
+    EXPECT_EQ(prints()[0]->mask()->width(), 64);
     EXPECT_EQ(fs::last_write_time(outline), written);
 }
 
@@ -490,8 +492,8 @@ TEST_F(PhotoAlbumTest, KeyboardPlayReachesAPrintAndItsButtons) {
     frames(8);
     EXPECT_TRUE(has("photo1"));
     clickButton(slot(1), "popout");
-    ASSERT_EQ(album().prints().size(), 1u);
-    Photo& print = *album().prints()[0];
+    ASSERT_EQ(prints().size(), 1u);
+    Photo& print = *prints()[0];
     print.group()->x = 60;
     print.group()->y = -20;
     hover(-250, 130);  // off the print
@@ -515,7 +517,7 @@ TEST_F(PhotoAlbumTest, KeyboardPlayReachesAPrintAndItsButtons) {
     frames(1);
     keys.pressFocused(false);
     frames(2);
-    EXPECT_TRUE(album().prints().empty());
+    EXPECT_TRUE(prints().empty());
     EXPECT_FALSE(has("print1"));
 }
 

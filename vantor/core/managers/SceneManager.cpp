@@ -21,8 +21,6 @@
 #include "vantor/lib/Utils.h"
 #include "vantor/lib/input/Mouse.h"
 #include "vantor/shaders/Filters.h"
-#include "vantor/ui/Cursor.h"
-#include "vantor/ui/HUD.h"
 
 namespace vantor {
 
@@ -110,7 +108,8 @@ const std::vector<std::string>& SceneManager::itemFailedLines() {
     return lines;
 }
 
-SceneManager::SceneManager() {
+SceneManager::SceneManager(CursorMaker makeCursor, HudMaker makeHud)
+    : _makeCursor(std::move(makeCursor)), _makeHud(std::move(makeHud)) {
     // Scene files may name the screen filters on their snapshot elements.
     Filters::define(Filters::crt());
     Filters::define(Filters::tv());
@@ -153,8 +152,8 @@ void SceneManager::postInit() {
     _initialScene = _config ? Utils::textOf(*_config, "initialScene") : std::nullopt;
     if (!_initialScene)
         platform::log("File error: \"" + std::string(kScenesFile) + "\" names no \"initialScene\"");
-    _cursor = std::make_unique<Cursor>(_visual);
-    _hud = std::make_unique<HUD>(_visual);
+    if (_makeCursor) _cursor = _makeCursor(_visual);
+    if (_makeHud) _hud = _makeHud(_visual);
 }
 
 bool SceneManager::titleCardShown() {

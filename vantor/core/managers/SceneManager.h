@@ -6,6 +6,7 @@
 // "goToChapter~3~chapter3/hall"). Its display layer holds the scene layer, the cursor and the
 // HUD, and later the other in-game views.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,12 +29,40 @@ namespace vantor {
 
 using Json = nlohmann::json;
 
-class Cursor;
-class HUD;
 class Hotspot;
+
+// What the scene manager asks of the in-game cursor.
+class SceneCursor {
+public:
+    virtual ~SceneCursor() = default;
+    // Whether the state exists; an unknown one leaves the cursor as it was.
+    virtual bool setState(const std::string& name) = 0;
+    [[nodiscard]] virtual const std::string& getState() const = 0;
+    virtual void update(int dt) = 0;
+    virtual void hide() = 0;
+    virtual void show() = 0;
+    virtual void destroy() = 0;
+};
+
+// What the scene manager asks of the HUD.
+class SceneHud {
+public:
+    virtual ~SceneHud() = default;
+    virtual void update(int dt) = 0;
+    // Centred coordinates.
+    [[nodiscard]] virtual bool positionInBounds(float x, float y) const = 0;
+    virtual void hide() = 0;
+    virtual void show() = 0;
+    virtual void toFront() = 0;
+    virtual void destroy() = 0;
+};
 
 class SceneManager : public Manager {
 public:
+    // Each makes its view in `parent` (the scene manager's layer).
+    using CursorMaker = std::function<std::unique_ptr<SceneCursor>(const std::shared_ptr<platform::Group>& parent)>;
+    using HudMaker = std::function<std::unique_ptr<SceneHud>(const std::shared_ptr<platform::Group>& parent)>;
+
     static constexpr const char* kScenesFile = "game/data/scenes.json";
     static constexpr double kCrossFadeTime = 250;
     static constexpr double kFlashDelay = 500;
@@ -47,8 +76,9 @@ public:
     };
 
     // Creates the layer (centred on the screen) and the scene layer inside it; listens for
-    // "input", "hotspot", "hud", "camera", "inventory" and "puzzle".
-    SceneManager();
+    // "input", "hotspot", "hud", "camera", "inventory" and "puzzle". The application hands over
+    // how the cursor and the HUD are made; without a maker there is none.
+    explicit SceneManager(CursorMaker makeCursor = {}, HudMaker makeHud = {});
     ~SceneManager() override;
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -61,8 +91,8 @@ public:
     // Re-renders the scene layer.
     void invalidate();
 
-    [[nodiscard]] Cursor* getCursor() const { return _cursor.get(); }
-    [[nodiscard]] HUD* getHUD() const { return _hud.get(); }
+    [[nodiscard]] SceneCursor* getCursor() const { return _cursor.get(); }
+    [[nodiscard]] SceneHud* getHUD() const { return _hud.get(); }
     [[nodiscard]] Scene* getCurrentScene() const { return _currentScene.get(); }
     [[nodiscard]] std::optional<std::string> getCurrentSceneName() const;
     // The scene that was current before the last change; it stays after the cross-fade.
@@ -159,8 +189,10 @@ private:
     std::optional<std::string> _previousSceneID;
     bool _changing = false;
     Hotspot* _primary = nullptr;
-    std::unique_ptr<Cursor> _cursor;
-    std::unique_ptr<HUD> _hud;
+    CursorMaker _makeCursor;
+    HudMaker _makeHud;
+    std::unique_ptr<SceneCursor> _cursor;
+    std::unique_ptr<SceneHud> _hud;
     std::shared_ptr<platform::Node> _flash;
     platform::TweenId _flashTween = 0;
     platform::TimerId _pendingBuild = 0;
