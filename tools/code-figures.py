@@ -31,24 +31,31 @@ def folder_of(path):
     return os.path.dirname(path)
 
 
-def includes(root):
-    """(file, line number, source folder, included folder, included path) of every include of
-    a vantor/ header from another vantor/ folder."""
-    found = []
-    for base, _, files in os.walk(os.path.join(root, "vantor")):
+def source_lines(root):
+    """(path below ROOT, line number, line) of every line of vantor/'s .h and .cpp files, in
+    a fixed order."""
+    for base, dirs, files in os.walk(os.path.join(root, "vantor")):
+        dirs.sort()
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.join(base, name)
             rel = os.path.relpath(path, root)
-            source = folder_of(rel)
             with open(path, encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if m:
-                        target = folder_of(m.group(1))
-                        if target != source:
-                            found.append((rel, number, source, target, m.group(1)))
+                    yield rel, number, line
+
+
+def includes(root):
+    """(file, line number, source folder, included folder, included path) of every include of
+    a vantor/ header from another vantor/ folder."""
+    found = []
+    for rel, number, line in source_lines(root):
+        m = INCLUDE.match(line)
+        if m:
+            source, target = folder_of(rel), folder_of(m.group(1))
+            if target != source:
+                found.append((rel, number, source, target, m.group(1)))
     return found
 
 
@@ -64,16 +71,10 @@ def stray_includes(root):
     vantor/ nor a platform/ header: a relative name the layer check cannot place, or the game's
     own code, which stands above the framework."""
     found = []
-    for base, _, files in os.walk(os.path.join(root, "vantor")):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(base, name)
-            with open(path, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = QUOTED.match(line)
-                    if m and not m.group(1).startswith(("vantor/", "platform/")):
-                        found.append((os.path.relpath(path, root), number, m.group(1)))
+    for rel, number, line in source_lines(root):
+        m = QUOTED.match(line)
+        if m and not m.group(1).startswith(("vantor/", "platform/")):
+            found.append((rel, number, m.group(1)))
     return found
 
 
