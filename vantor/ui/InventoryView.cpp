@@ -322,7 +322,11 @@ void InventoryView::update(int dt) {
             }
         }
     }
-    if ((!under && !itemSelected) || !_highlighted) {
+    // A pressed icon stays the highlighted one until it is let go: the cursor, which follows the
+    // pointer a frame late, may not have reached it yet.
+    if (_grabbed && _highlighted == _grabbed) {
+        _grabbed->highlight();
+    } else if ((!under && !itemSelected) || !_highlighted) {
         _setLabel("");
         _highlighted = nullptr;
     } else if (!under && _highlighted->getItem()) {
@@ -471,9 +475,13 @@ bool InventoryView::_input(const Event& event) {
         return false;
     }
 
-    if (_isMobile() && (justPressed || state == Mouse::ButtonState::Pressed)) {
+    // Touches highlight what they touch. A press on an icon does too on desktop: the hover of the
+    // next frame would, and a press that comes with the pointer's jump must not fall on the
+    // icon the pointer rested on before.
+    if ((_isMobile() && (justPressed || state == Mouse::ButtonState::Pressed)) || justPressed) {
         for (auto& icon : _icons) {
             if (!icon->getItem() || !icon->isPositionInBounds(cx, cy)) continue;
+            if (_highlighted && _highlighted != icon.get()) _highlighted->unhighlight();
             icon->highlight();
             _highlighted = icon.get();
             _setLabel(icon->getItem()->name);
@@ -486,7 +494,7 @@ bool InventoryView::_input(const Event& event) {
             _highlighted->press();
             _highlighted->grab(x, y);
             _grabbed = _highlighted;
-        } else if (justReleased && _grabbed && !_grabbed->hasBeenMoved()) {
+        } else if (justReleased && _grabbed && !_grabbed->hasBeenMoved() && _grabbed->isPositionInBounds(cx, cy)) {
             // Only a click that began on the bar selects: one that began on a hotspot under the
             // use label may have just used the item, moving the next item under the highlight.
             _grabbed->letGo();

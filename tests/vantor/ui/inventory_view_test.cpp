@@ -385,6 +385,27 @@ TEST_F(InventoryViewTest, AnItemTakenUnderTheUseLabelLeavesNothingInHand) {
     EXPECT_NE(bar().getLabelText(), "Use Torch on Mat") << "nothing in hand, no use label";
 }
 
+// A click that comes with the pointer's jump onto an icon, in one frame (a click sent with its
+// move, a touchscreen-like tap), acts on that icon, whatever the pointer rested on before.
+TEST_F(InventoryViewTest, AClickArrivingWithThePointersJumpSelectsTheIconUnderIt) {
+    give({"coin", "torch"});
+    openBar();
+    hover(0, -100);  // over the scene, away from the bar
+    const platform::Point torch = iconCentre(2);
+    press(torch.x, torch.y);
+    release(torch.x, torch.y);
+    EXPECT_TRUE(icon(2).isSelected());
+    EXPECT_EQ(inventory().getSelectedItem() ? inventory().getSelectedItem()->id : "", "torch");
+
+    // With the torch in hand, a jump onto the coin selects the coin, not the torch again.
+    hover(0, -100);
+    const platform::Point coin = iconCentre(1);
+    press(coin.x, coin.y);
+    release(coin.x, coin.y);
+    EXPECT_TRUE(icon(1).isSelected());
+    EXPECT_FALSE(icon(2).isSelected());
+}
+
 TEST_F(InventoryViewTest, DroppingAnItemDeselectsTheIconUnderThePointer) {
     give({"coin", "torch", "net"});
     openBar();
