@@ -478,7 +478,7 @@ bool InventoryView::_input(const Event& event) {
     // Touches highlight what they touch. A press on an icon does too on desktop: the hover of the
     // next frame would, and a press that comes with the pointer's jump must not fall on the
     // icon the pointer rested on before.
-    if ((_isMobile() && (justPressed || state == Mouse::ButtonState::Pressed)) || justPressed) {
+    if (justPressed || (_isMobile() && state == Mouse::ButtonState::Pressed)) {
         for (auto& icon : _icons) {
             if (!icon->getItem() || !icon->isPositionInBounds(cx, cy)) continue;
             if (_highlighted && _highlighted != icon.get()) _highlighted->unhighlight();
