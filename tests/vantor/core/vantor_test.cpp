@@ -16,6 +16,9 @@
 #include "support/Headless.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
+#include "vantor/core/managers/AudioManager.h"
+#include "vantor/frontend/Frontend.h"
+#include "vantor/game/Settings.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Maths.h"
 #include "vantor/lib/Utils.h"
@@ -247,6 +250,51 @@ TEST_F(VantorStartTest, ErrorHookCarriesTheBuildFields) {
     Json extra = vantor.onError(Json::object());
     EXPECT_EQ(extra["version"], vantor.Build->at("version"));
     EXPECT_EQ(extra["build"], vantor.Build->at("number"));
+}
+
+// The player's settings from the save reach the window and the mixer at start-up, over the
+// shipped defaults (which the audio manager's own start-up does not see yet); then the music,
+// the hum and the main menu.
+TEST_F(VantorStartTest, StartGameAppliesTheSavedSettingsThenMusicHumAndMainMenu) {
+    const int oldWidth = platform::Window::pixelWidth(), oldHeight = platform::Window::pixelHeight();
+    const Json saved = {{"settings",
+                         {{"display-fullscreen", true},
+                          {"display-resolution", Json::array({oldWidth - 64, oldHeight - 32})},
+                          {"volume-music", 0.25},
+                          {"music-muted", true},
+                          {"volume-sfx", 0.5}}}};
+    ASSERT_TRUE(platform::Storage::write("game.save", Directory::Documents, saved.dump()));
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    testsupport::runFrames(2);
+
+    EXPECT_TRUE(platform::Window::isFullscreen());
+    EXPECT_EQ(platform::Window::pixelWidth(), oldWidth - 64);
+    EXPECT_EQ(platform::Window::pixelHeight(), oldHeight - 32);
+    auto& audio = *vantor.AudioManager;
+    EXPECT_TRUE(audio.isMuted("music"));
+    EXPECT_EQ(audio.getVolume("music"), 0);
+    EXPECT_DOUBLE_EQ(audio.getVolume("sfx"), 0.5);
+    const auto& defaults = *vantor.Settings->defaults();
+    for (const char* category : {"master", "vo", "background"}) {
+        SCOPED_TRACE(category);
+        EXPECT_FALSE(audio.isMuted(category));
+        EXPECT_DOUBLE_EQ(audio.getVolume(category), defaults.at(std::string("volume-") + category).get<double>());
+    }
+    EXPECT_TRUE(audio.currentMusic().has_value());
+    const auto background = vantor::AudioManager::channelGroup("background");
+    ASSERT_TRUE(background);
+    bool humming = false;
+    for (int channel = background->first; channel <= background->second; ++channel)
+        humming = humming || audio.isChannelActive(channel);
+    EXPECT_TRUE(humming) << "the hum plays once its 1 ms timer has run";
+    ASSERT_TRUE(vantor.Frontend->isOpen());
+    EXPECT_EQ(vantor.Frontend->currentScreenName(), "mainMenu");
+
+    vantor.destroy();
+    (void)platform::Storage::remove("game.save", Directory::Documents);
+    platform::Window::setFullscreen(false);
+    platform::Window::setSize(oldWidth, oldHeight);
 }
 
 // A resource directory with broken data files.
