@@ -280,6 +280,12 @@ bool Runtime::init(const Options& options, std::string* error) {
         return false;
     }
     s.options = options;
+    // SDL learns the CPU's features on first use without a lock, and marks them learnt before it
+    // has read them: a thread arriving meanwhile records a CPU without SSE2 for the rest of the
+    // run, and SDL then has no audio converters ("No conversion from source format to float
+    // available" for every sound). The decode threads below arrive together, so SDL learns them
+    // here first, while this is the only thread.
+    SDL_SIMDGetAlignment();
     keepLargeBlocksApart();
     if (s.options.fps != 30 && s.options.fps != 60) s.options.fps = 60;
     s.quit = false;

@@ -163,10 +163,12 @@ TEST_F(PopupTest, ResetStartsANewGameKeepingTheSettingsAndCancelKeepsEverything)
          "expect flag gameStarted null\nexpect scene intro\n");
     EXPECT_EQ(dynamic_cast<vantor::Button&>(widget("play")).getText(), "Start");
     EXPECT_NEAR(setting("volume-master").get<double>(), 0.3, 0.01);
-    // The new game's first scene stands blurred behind the menu like the old one did.
+    // The new game's first scene stands blurred behind the menu like the old one did, left
+    // out while the main menu's picture hides it.
     frames(1);
     EXPECT_TRUE(Vantor::instance().SceneManager->getCurrentScene()->isBlurred());
-    EXPECT_TRUE(frontend().frozenScene());
+    EXPECT_TRUE(frontend().hidesGame());
+    EXPECT_FALSE(Vantor::instance().SceneManager->getVisual()->isVisible);
     // The reset was written to the file.
     auto saved = Json::parse(platform::Storage::read("game.save", platform::Directory::Documents).value_or("{}"));
     EXPECT_FALSE(saved["flags"].contains("gameStarted"));
