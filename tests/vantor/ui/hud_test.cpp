@@ -14,6 +14,7 @@
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/content/Hotspot.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/InventoryView.h"
@@ -265,6 +266,34 @@ TEST_F(HudTest, AHotspotUnderAButtonCannotBePicked) {
     click(x, y);
     EXPECT_EQ(sentButtons(), std::vector<std::string>{"menu"});
     EXPECT_TRUE(recorded("hotspot").empty());
+}
+
+TEST_F(HudTest, DraggingAPressedHotspotOntoAButtonDropsItButLeavesItPressed) {
+    auto& scenes = *Vantor::instance().SceneManager;
+    const platform::Point menu = buttonCentre("menu");
+    const platform::Point corner = hotspotCentre("corner");
+    // The corner's far end lies clear of the menu button.
+    const platform::Point clear{corner.x + 25, corner.y + 15};
+    ASSERT_FALSE(hud().positionInBounds(clear.x, clear.y));
+    hover(clear.x, clear.y);
+    press(clear.x, clear.y);
+    vantor::Hotspot* pressed = scenes.primaryHotspot();
+    ASSERT_NE(pressed, nullptr);
+    ASSERT_EQ(pressed->getID(), "corner");
+
+    moveTo(menu.x, menu.y);
+    frames(1);
+    EXPECT_EQ(scenes.primaryHotspot(), nullptr) << "over the HUD nothing is picked, held or not";
+    EXPECT_TRUE(pressed->isPressed());
+    release(menu.x, menu.y);
+    EXPECT_TRUE(recorded("hotspot", "released").empty()) << "let go over the HUD: no release";
+    EXPECT_TRUE(pressed->isPressed()) << "it stays pressed";
+
+    // Only pressing and releasing it again lets it go, with its release.
+    click(clear.x, clear.y);
+    ASSERT_EQ(recorded("hotspot", "released").size(), 1u);
+    EXPECT_EQ(recorded("hotspot", "released")[0].text("id"), "corner");
+    EXPECT_FALSE(pressed->isPressed());
 }
 
 TEST_F(HudTest, HKeyForceHidesAndShowsAgain) {
