@@ -19,6 +19,7 @@
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/frontend/Frontend.h"
 #include "vantor/game/Settings.h"
+#include "vantor/lib/tumbler/Core.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Maths.h"
 #include "vantor/lib/Utils.h"
@@ -295,6 +296,74 @@ TEST_F(VantorStartTest, StartGameAppliesTheSavedSettingsThenMusicHumAndMainMenu)
     (void)platform::Storage::remove("game.save", Directory::Documents);
     platform::Window::setFullscreen(false);
     platform::Window::setSize(oldWidth, oldHeight);
+}
+
+// The maker's splash runs first and the game starts on its "hide"/"did"; the development
+// simulator skips it. Transfers show no busy indicator until the game has started.
+class VantorSplashTest : public VantorStartTest {
+protected:
+    void SetUp() override {
+        VantorStartTest::SetUp();
+        _oldWidth = platform::Window::contentWidth();
+        _oldHeight = platform::Window::contentHeight();
+        Vantor::cloudHostOverride = "";  // no puzzle list from the network
+        Vantor::configure();
+        Vantor::showSplash = true;
+    }
+    void TearDown() override {
+        Vantor::showSplash = false;
+        Vantor::cloudHostOverride.reset();
+        Vantor::setBusyIndicator(false);
+        platform::Native::setProfile("desktop");
+        removeFpsFile();
+        VantorStartTest::TearDown();
+        platform::Window::setContentSize(_oldWidth, _oldHeight);
+    }
+
+private:
+    float _oldWidth = 0, _oldHeight = 0;
+};
+
+TEST_F(VantorSplashTest, TheGameStartsOnlyOnceTheSplashHasHidden) {
+    Vantor& vantor = Vantor::instance();
+    vantor.postInit();
+    ASSERT_NE(tumbler::Tumbler, nullptr);
+    EXPECT_TRUE(tumbler::Tumbler->isActive());
+    EXPECT_FALSE(vantor.gameStarted());
+    Vantor::setBusyIndicator(true);
+    EXPECT_FALSE(platform::Native::busyIndicatorShown());
+
+    // Nobody looks at these frames: they are ticked, not drawn.
+    const bool drawing = platform::Runtime::headlessFrameDrawing();
+    platform::Runtime::setHeadlessFrameDrawing(false);
+    int frames = 0, hidingFrom = -1;
+    while (!vantor.gameStarted() && frames < 600) {
+        if (hidingFrom < 0 && tumbler::Tumbler && tumbler::Tumbler->isHiding()) hidingFrom = frames;
+        testsupport::runFrames(1);
+        ++frames;
+    }
+    platform::Runtime::setHeadlessFrameDrawing(drawing);
+    ASSERT_TRUE(vantor.gameStarted());
+    ASSERT_GE(hidingFrom, 60) << "the splash shows for a while first";
+    // Its letters take more than half a second to leave; the game waits for the end of that.
+    EXPECT_GE(frames - hidingFrom, 30);
+    ASSERT_TRUE(vantor.Frontend);
+    EXPECT_EQ(vantor.Frontend->currentScreenName(), "mainMenu");
+    Vantor::setBusyIndicator(true);
+    EXPECT_TRUE(platform::Native::busyIndicatorShown());
+}
+
+TEST_F(VantorSplashTest, TheSimulatorSkipsTheSplash) {
+    auto info = platform::Native::systemInfo();
+    info.environment = "simulator";
+    platform::Native::setSystemInfo(info);
+    Vantor& vantor = Vantor::instance();
+    vantor.postInit();
+    EXPECT_TRUE(vantor.gameStarted());
+    EXPECT_EQ(tumbler::Tumbler, nullptr);
+    EXPECT_EQ(vantor.Frontend->currentScreenName(), "mainMenu");
+    Vantor::setBusyIndicator(true);
+    EXPECT_TRUE(platform::Native::busyIndicatorShown());
 }
 
 // A resource directory with broken data files.
