@@ -427,6 +427,10 @@ void poolLoop() {
 void startPool() {
     auto& pl = pool();
     if (!pl.threads.empty()) return;
+    // The threads' first pictures would make SDL learn the CPU's features from several threads
+    // at once, which can leave it believing there is no SSE2 (see Runtime::init); this thread
+    // has it learnt first.
+    SDL_SIMDGetAlignment();
     std::lock_guard lock(pl.mutex);
     pl.stopping = false;
     const unsigned count = std::min(4u, usableCores());

@@ -171,11 +171,17 @@ void Frontend::showScreen(const std::string& name) {
 void Frontend::openPopup(const std::string& name, Json options) {
     if (_destroyed) return;
     if (!_postInitDone) {
-        // Too early (an error while the managers are still being made): once, a moment later.
+        // Too early (an error while the managers are still being made): put off once, a moment
+        // later, and then carried out whatever state start-up is in, so it is never lost.
         _pendingPopups.push_back(platform::Timer::after(
-            1, [this, name, options = std::move(options)]() mutable { openPopup(name, std::move(options)); }));
+            1, [this, name, options = std::move(options)]() mutable { _openPopup(name, std::move(options)); }));
         return;
     }
+    _openPopup(name, std::move(options));
+}
+
+void Frontend::_openPopup(const std::string& name, Json options) {
+    if (_destroyed) return;
     if (Popup* current = currentPopup()) current->hide();
     open();
     Popup* popup = getPopup(name);

@@ -105,6 +105,7 @@ public:
     static void changed();
 
 private:
+    void _openPopup(const std::string& name, Json options);
     bool _hud(const Event& event);
     bool _input(const Event& event);
     void _blurScene();

@@ -237,6 +237,17 @@ TEST_F(MenuLayerTest, EscapeWithAPopupInFrontClosesTheLayerAndTheNextOpeningShow
     EXPECT_FALSE(platform::Runtime::quitRequested());
 }
 
+TEST_F(MenuLayerTest, APopupAskedForBeforeTheLayerIsReadyIsPutOffOnceAndThenOpened) {
+    start();
+    // A menu layer made but not yet post-initialised, as while start-up is still making managers.
+    vantor::Frontend early;
+    early.openPopup("confirmQuit");
+    EXPECT_FALSE(early.isPopupOpen());
+    frames(1);
+    EXPECT_EQ(early.currentPopupName().value_or("none"), "confirmQuit");
+    early.destroy();
+}
+
 TEST_F(MenuLayerTest, ADesktopReleaseActivatesTheWidgetUnderThePointerAndReleasingOverNothingActivatesNothing) {
     start();
     auto& menu = front();
