@@ -417,6 +417,23 @@ TEST_F(VantorDataFilesTest, MissingOrInvalidGameAndBuildFilesReadAsAbsent) {
     EXPECT_FALSE(extra.contains("build"));
 }
 
+// No settings.json and nothing the player set: silent, nothing muted, windowed, no music.
+TEST_F(VantorDataFilesTest, WithoutDefaultSettingsTheGameStartsSilentAndWindowed) {
+    put("settings.json", "{\"volume-master\": ");
+    platform::Window::setFullscreen(true);
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    EXPECT_FALSE(vantor.Settings->defaults());
+    EXPECT_FALSE(platform::Window::isFullscreen());
+    for (const char* category : {"master", "music", "sfx", "vo", "background"}) {
+        SCOPED_TRACE(category);
+        EXPECT_EQ(vantor.AudioManager->getVolume(category), 0);
+        EXPECT_FALSE(vantor.AudioManager->isMuted(category));
+    }
+    EXPECT_TRUE(vantor.AudioManager->musicPlaylist().empty()) << "no music.json, no music";
+    EXPECT_FALSE(vantor.AudioManager->currentMusic());
+}
+
 TEST_F(VantorDataFilesTest, DataFilesThatAreNotObjectsReadAsAbsent) {
     put("game.json", "[\"lidomere\"]");
     put("build.json", "7");

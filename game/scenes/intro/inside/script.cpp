@@ -91,6 +91,11 @@ public:
         }
     }
 
+    std::vector<std::string> scenesAhead() const override {
+        // The hatch leads to chapter 1, or once the ending has been seen, the credits.
+        return {flagIsSet("endingJustSeen") ? "credits" : "chapter1"};
+    }
+
 private:
     std::unique_ptr<TreasureTimer> _timer;
 };

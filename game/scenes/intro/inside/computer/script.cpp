@@ -77,6 +77,10 @@ public:
         if (!_inputEnabled) lockInput();
     }
 
+    std::vector<std::string> scenesAhead() const override {
+        return {_variant == Variant::Egg ? "credits" : "intro/inside"};
+    }
+
 private:
     void _afterMessage() {
         switch (_variant) {

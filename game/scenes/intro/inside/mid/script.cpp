@@ -66,6 +66,8 @@ public:
         }
     }
 
+    std::vector<std::string> scenesAhead() const override { return {"intro/inside/computer"}; }
+
 private:
     void _takeEgg() {
         _eggTaken = true;
