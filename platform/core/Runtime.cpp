@@ -280,6 +280,12 @@ bool Runtime::init(const Options& options, std::string* error) {
         return false;
     }
     s.options = options;
+    // SDL learns the CPU's features on first use without a lock, and marks them learnt before it
+    // has read them: a thread arriving meanwhile records a CPU without SSE2 for the rest of the
+    // run, and SDL then has no audio converters ("No conversion from source format to float
+    // available" for every sound). The decode threads below arrive together, so SDL learns them
+    // here first, while this is the only thread.
+    SDL_SIMDGetAlignment();
     keepLargeBlocksApart();
     if (s.options.fps != 30 && s.options.fps != 60) s.options.fps = 60;
     s.quit = false;
@@ -292,7 +298,7 @@ bool Runtime::init(const Options& options, std::string* error) {
 
     if (!setUpStorage(s.options, error)) return false;
     // The pictures the last start showed first are decoded while the window and driver start.
-    if (s.options.rememberStartPictures) detail::beginStartList();
+    if (s.options.rememberStartPictures) detail::beginStartList(s.options.startPictureList);
     // Should the start fail below, its decode threads stop with it.
     struct StopDecodesOnFailure {
         bool started = false;
@@ -445,8 +451,8 @@ void Runtime::step() {
     detail::runGuarded([] { Http::poll(); });
     runFrameListeners();
     // One picture decoded ahead a frame goes to the GPU, so that the frame that first shows it
-    // does not have to.
-    detail::uploadPrefetchedTexture();
+    // does not have to; not in the first frame, which the whole start-up waits for.
+    if (s.frames > 1) detail::uploadPrefetchedTexture();
     // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
     if (s.drawHeadlessFrames || !s.options.headless || s.frameTimer) {
         detail::renderStage();

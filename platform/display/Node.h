@@ -135,6 +135,11 @@ public:
     // straight through: the reference that cached frames are checked against. On by default.
     static void setCaching(bool on);
     [[nodiscard]] static bool caching();
+    // Whether `node`, as it stands on the stage, paints every pixel of the window opaquely: it
+    // or one of its children is an opaque picture shown whole, at full opacity, unrotated,
+    // unmasked and without an effect (nor any of these on the way up to the stage), whose box
+    // covers the window. Whatever is drawn before it then cannot be seen.
+    [[nodiscard]] static bool coversWindow(const Node& node);
 };
 
 }  // namespace platform

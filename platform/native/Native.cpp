@@ -14,9 +14,21 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Texture.h"
 
 extern char** environ;
+
+// The game's identity, given by the build (from game/data/build.json).
+#ifndef LIDOMERE_APP_VERSION
+#define LIDOMERE_APP_VERSION ""
+#endif
+#ifndef LIDOMERE_APP_BUILD
+#define LIDOMERE_APP_BUILD ""
+#endif
+#ifndef LIDOMERE_BUNDLE_ID
+#define LIDOMERE_BUNDLE_ID ""
+#endif
 
 namespace platform {
 
@@ -32,8 +44,17 @@ struct State {
     std::function<void()> exitHandler;
 };
 
-SystemInfo desktopInfo() {
+// What every profile reports about the game itself.
+SystemInfo appInfo() {
     SystemInfo info;
+    info.appVersion = LIDOMERE_APP_VERSION;
+    info.appBuild = LIDOMERE_APP_BUILD;
+    info.bundleId = LIDOMERE_BUNDLE_ID;
+    return info;
+}
+
+SystemInfo desktopInfo() {
+    SystemInfo info = appInfo();
     info.platform = "linux";
     info.environment = "device";
     info.model = "Desktop";
@@ -48,7 +69,7 @@ SystemInfo desktopInfo() {
 
 std::optional<SystemInfo> profileInfo(const std::string& profile) {
     if (profile == "desktop") return desktopInfo();
-    SystemInfo info;
+    SystemInfo info = appInfo();
     info.environment = "device";
     info.architecture = "arm64";
     info.targetStore = "none";
@@ -65,6 +86,7 @@ std::optional<SystemInfo> profileInfo(const std::string& profile) {
         info.manufacturer = "Apple";
         info.platformVersion = "16.0";
         info.targetStore = "apple";
+        info.vendorIdentifier = "6F1D3A52-8C0B-4E27-9A4D-2B7E5C913F08";
     } else if (profile == "web") {
         info.platform = "html5";
         info.environment = "browser";
@@ -187,6 +209,17 @@ bool Native::statusBarHidden() {
 
 std::uint64_t Native::textureMemoryUsed() {
     return detail::textureBytesInUse();
+}
+
+GraphicsInfo Native::graphicsInfo() {
+    static GraphicsInfo cached;
+    static unsigned cachedGeneration = 0;
+    if (!detail::glAlive()) return {};
+    if (cachedGeneration != detail::glGeneration()) {
+        cached = detail::queryGraphicsInfo();
+        cachedGeneration = detail::glGeneration();
+    }
+    return cached;
 }
 
 std::string Native::buildIdentifier() {

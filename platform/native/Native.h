@@ -18,7 +18,25 @@ struct SystemInfo {
     std::string platformVersion;
     std::string manufacturer;
     std::string appName = "Lidomere";
-    std::string appVersion;
+    std::string appVersion;        // the game's version ("0.1.0")
+    std::string appBuild;          // the game's build number
+    std::string bundleId;          // the application's identifier ("org.lidomere.Lidomere")
+    // iOS and macOS only: the identifier for the vendor and the accessibility switches.
+    std::string vendorIdentifier;
+    bool reduceMotion = false;
+    bool reduceTransparency = false;
+    bool screenReaderRunning = false;
+};
+
+// What the graphics driver reports; empty and zero until a context exists.
+struct GraphicsInfo {
+    std::string vendor;
+    std::string version;
+    std::string shadingLanguageVersion;
+    int maxTextureSize = 0;
+    int maxTextureUnits = 0;  // texture units a fragment shader can read
+    // The best float precision of fragment shaders: "highp", "mediump" or "lowp".
+    std::string shaderPrecision;
 };
 
 class Native {
@@ -53,11 +71,15 @@ public:
     [[nodiscard]] static std::uint64_t textureMemoryUsed();
     // What build of the platform this is, for error reports.
     [[nodiscard]] static std::string buildIdentifier();
+    // Asked of the driver once per context.
+    [[nodiscard]] static GraphicsInfo graphicsInfo();
 };
 
 namespace detail {
 // Same as Native::setRendererName, for the runtime.
 void setRendererName(const std::string& renderer);
+// The driver's answers for Native::graphicsInfo (render/GraphicsInfo.cpp).
+[[nodiscard]] GraphicsInfo queryGraphicsInfo();
 }  // namespace detail
 
 }  // namespace platform

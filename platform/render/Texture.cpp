@@ -353,6 +353,7 @@ unsigned usableCores() {
 // What the last start decoded before its first frame, and what this one has so far.
 struct StartList {
     bool recording = false;
+    std::string file;
     std::vector<std::string> read;      // "density<TAB>path" lines, paths in the resource folder
     std::vector<std::string> recorded;
     std::unordered_set<std::string> seen;
@@ -436,6 +437,10 @@ void poolLoop() {
 void startPool() {
     auto& pl = pool();
     if (!pl.threads.empty()) return;
+    // The threads' first pictures would make SDL learn the CPU's features from several threads
+    // at once, which can leave it believing there is no SSE2 (see Runtime::init); this thread
+    // has it learnt first.
+    SDL_SIMDGetAlignment();
     std::lock_guard lock(pl.mutex);
     pl.stopping = false;
     const unsigned count = std::min(4u, usableCores());
@@ -473,8 +478,6 @@ std::optional<std::string> resourceRelative(const std::string& absolutePath) {
     if (absolutePath.size() <= root.size() || absolutePath.compare(0, root.size(), root) != 0) return std::nullopt;
     return absolutePath.substr(root.size());
 }
-
-constexpr const char* kStartListFile = "start-pictures.txt";
 
 }  // namespace
 
@@ -602,12 +605,13 @@ void stopDecodePool() {
     prefetched().unclaimed.clear();
 }
 
-void beginStartList() {
+void beginStartList(const std::string& file) {
     auto& list = startList();
     list = StartList{};
     list.recording = true;
-    if (!Storage::isFile(kStartListFile, Directory::Caches)) return;  // the first start
-    auto text = Storage::read(kStartListFile, Directory::Caches);
+    list.file = file;
+    if (!Storage::isFile(file, Directory::Caches)) return;  // the first start
+    auto text = Storage::read(file, Directory::Caches);
     if (!text) return;
     std::vector<std::pair<std::string, float>> files;
     std::istringstream lines(*text);
@@ -640,7 +644,7 @@ void endStartList() {
     for (const auto& line : list.recorded) text += line + "\n";
     // Only a shortcut for the next start, so not flushed to the disk: a torn or failed write
     // costs the next start its head start and nothing else (the lines are checked when read).
-    (void)Storage::write(kStartListFile, Directory::Caches, text);
+    (void)Storage::write(list.file, Directory::Caches, text);
 }
 
 bool uploadPrefetchedTexture() {

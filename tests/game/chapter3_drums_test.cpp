@@ -17,17 +17,17 @@
 
 namespace {
 
-constexpr const char* kRoom = "chapter3/corridor/changingRoom";
+const std::string kRoom = "chapter3/corridor/changingRoom";
 
 class DrumsTest : public contenttest::ContentWorld {
 protected:
     [[nodiscard]] std::optional<std::string> startScene() const override { return kRoom; }
     [[nodiscard]] std::string requiredFile() const override {
-        return std::string("game/scenes/") + kRoom + "/leftPuzzle/scene.json";
+        return "game/scenes/" + kRoom + "/leftPuzzle/scene.json";
     }
 
     static void enter(const std::string& side) {
-        manager().goToScene(std::string(kRoom) + "/" + side + "Puzzle", true);
+        manager().goToScene(kRoom + "/" + side + "Puzzle", true);
         frames(2);
     }
     static std::string picture(const std::string& row) {
@@ -44,7 +44,7 @@ protected:
 TEST_F(DrumsTest, EveryDrumShowsThePictureOfItsValueAndClicksWhenTurned) {
     for (const std::string side : {"left", "right"}) {
         enter(side);
-        const std::string folder = std::string("game/scenes/") + kRoom + "/" + side + "Puzzle/";
+        const std::string folder = "game/scenes/" + kRoom + "/" + side + "Puzzle/";
         for (int row = 1; row <= 3; ++row) {
             const std::string id = "row" + std::to_string(row);
             EXPECT_EQ(picture(id), folder + id + "/1.jpg");
@@ -76,9 +76,9 @@ TEST_F(DrumsTest, SettingTheSecondBoxSoundsTheHatchAndClosesTheBox) {
     EXPECT_FALSE(played("chapter3-keyHatchOpen"));
     seconds(0.2);
     EXPECT_TRUE(played("chapter3-keyHatchOpen"));
-    EXPECT_EQ(manager().getCurrentSceneName(), std::string(kRoom) + "/rightPuzzle");
+    EXPECT_EQ(manager().getCurrentSceneName(), kRoom + "/rightPuzzle");
     seconds(0.6);
-    EXPECT_EQ(manager().getCurrentSceneName(), std::string(kRoom) + "/leftPuzzle");
+    EXPECT_EQ(manager().getCurrentSceneName(), kRoom + "/leftPuzzle");
     // Solved, a drum no longer turns or clicks.
     forget("metalClink");
     tap("row1");

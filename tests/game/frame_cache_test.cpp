@@ -180,4 +180,41 @@ TEST_F(SceneReadAheadTest, AChangeBuiltFromWhatWasReadAheadLooksTheSameAndDecode
         EXPECT_TRUE(ahead.frames[i] == inFrame.frames[i]) << "frame " << i << " of the fade differs";
 }
 
+// Scenes that scripts go to by themselves (no hotspot links to them) are read ahead as well:
+// the change to one decodes nothing in its first frame. Arrived at without a history, so the
+// way back (the intro, where a new game starts) is not read ahead beside it.
+class ScriptLinkReadAheadTest : public contenttest::WholeGame,
+                                public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+protected:
+    [[nodiscard]] std::string requiredFile() const override { return "game/scenes/chapter2/lockers/scene.json"; }
+};
+
+TEST_P(ScriptLinkReadAheadTest, TheChangeDecodesNothingInItsFrame) {
+    const auto& [from, to] = GetParam();
+    scenes().clearSceneHistory();
+    scenes().goToScene(from, true, true);
+    platform::ImageNode::purgeCache();
+    testsupport::runFrames(60 * 3);
+    platform::Prefetch::finishAll();
+    testsupport::runFrames(30);
+    platform::Runtime::setHeadlessFrameDrawing(true);
+    platform::Runtime::step();
+    scenes().goToScene(to);
+    platform::Runtime::step();
+    EXPECT_EQ(platform::Stage::lastFrameStats().imageDecodes, 0) << from << " -> " << to;
+    EXPECT_EQ(scenes().getCurrentSceneName(), std::optional<std::string>(to));
+    platform::Runtime::setHeadlessFrameDrawing(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptLinkReadAheadTest,
+                         ::testing::Values(std::pair{"intro/inside/mid", "intro/inside/computer"},
+                                           std::pair{"chapter4/corridor", "chapter4/corridor/changing"},
+                                           std::pair{"chapter5/pool", "chapter5/pool/close"}),
+                         [](const auto& info) {
+                             std::string name = std::string(info.param.first) + "_to_" + info.param.second;
+                             for (char& c : name)
+                                 if (c == '/') c = '_';
+                             return name;
+                         });
+
 }  // namespace

@@ -73,13 +73,16 @@ protected:
         };
     }
     // Polls as the frame loop would until `done` holds; false after a few seconds.
+    // Times are the clock's, not counted sleeps: on a loaded machine a 5 ms sleep can last far
+    // longer, while the mixer's thread plays on in real time.
     static bool pollUntil(const std::function<bool()>& done, int limitMs = 5000) {
-        for (int waited = 0; waited < limitMs; waited += 5) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;) {
             Audio::poll();
             if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return false;
     }
     static void pollFor(int ms) {
         pollUntil([] { return false; }, ms);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/display/Image.h"
 #include "platform/display/Shapes.h"
@@ -574,5 +575,136 @@ TEST_F(DisplayTest, ASnapshotsGroupMayOutliveTheSnapshot) {
     group->insert(rect(0, 0, 5, 5, {1, 1, 1, 1}));
     EXPECT_EQ(group->numChildren(), 2u);
 }
+
+// What lies under a node that covers the window cannot be seen, so the game may leave it out.
+struct Cover {
+    const char* name;
+    // Places the node to ask about (and whatever surrounds it) on the stage of a 640 by 360
+    // window; returns that node.
+    std::function<std::shared_ptr<Node>(const std::shared_ptr<Group>& stage)> build;
+    bool covers;
+};
+
+class CoverTest : public testsupport::ResourceStageTest, public ::testing::WithParamInterface<Cover> {};
+
+std::shared_ptr<ImageNode> picture(const char* file, float x, float y, float w, float h) {
+    auto image = ImageNode::create(file, w, h);
+    image->x = x;
+    image->y = y;
+    return image;
+}
+
+TEST_P(CoverTest, AnOpaquePictureOverTheWholeWindowHidesWhatIsBelow) {
+    testsupport::writeSolidPng(resource("cover/solid.png"), 16, 9, kGreen);
+    testsupport::writePng(resource("cover/holed.png"), 16, 9,
+                          [](int x, int y) { return x == 8 && y == 4 ? Rgba{0, 255, 0, 254} : kGreen; });
+    root()->insert(rect(320, 180, 640, 360, {1, 0, 0, 1}));  // what would be hidden
+    auto stage = Group::create();
+    root()->insert(stage);
+    auto node = GetParam().build(stage);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(Stage::coversWindow(*node), GetParam().covers);
+    if (!GetParam().covers) return;
+    // The answer holds for what is drawn: no red anywhere along the edges or in the middle.
+    auto f = renderFrame();
+    for (int x = 0; x < f.width; x += 7)
+        for (int y : {0, f.height / 2, f.height - 1}) ASSERT_FALSE(near(f.pixel(x, y), kRed)) << x << "," << y;
+    for (int y = 0; y < f.height; y += 7)
+        for (int x : {0, f.width - 1}) ASSERT_FALSE(near(f.pixel(x, y), kRed)) << x << "," << y;
+}
+
+std::shared_ptr<Node> inserted(const std::shared_ptr<Group>& parent, std::shared_ptr<Node> node) {
+    parent->insert(node);
+    return node;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage, CoverTest,
+    ::testing::Values(
+        Cover{"ExactlyTheWindow", [](auto& s) { return inserted(s, picture("cover/solid.png", 320, 180, 640, 360)); },
+              true},
+        Cover{"LargerAndOffCentre",
+              [](auto& s) { return inserted(s, picture("cover/solid.png", 330, 170, 700, 400)); }, true},
+        Cover{"AUnitShortOnTheRight",
+              [](auto& s) { return inserted(s, picture("cover/solid.png", 319.5f, 180, 639, 360)); }, false},
+        Cover{"OnePixelSeeThrough",
+              [](auto& s) { return inserted(s, picture("cover/holed.png", 320, 180, 640, 360)); }, false},
+        Cover{"NearlyOpaque",
+              [](auto& s) {
+                  auto image = picture("cover/solid.png", 320, 180, 640, 360);
+                  image->alpha = 0.99f;
+                  return inserted(s, image);
+              },
+              false},
+        Cover{"TurnedAFraction",
+              [](auto& s) {
+                  auto image = picture("cover/solid.png", 320, 180, 800, 500);
+                  image->rotation = 1;
+                  return inserted(s, image);
+              },
+              false},
+        Cover{"Hidden",
+              [](auto& s) {
+                  auto image = picture("cover/solid.png", 320, 180, 640, 360);
+                  image->isVisible = false;
+                  return inserted(s, image);
+              },
+              false},
+        Cover{"AGroupHoldingItAmongSmallerThings",
+              [](auto& s) {
+                  auto group = Group::create();
+                  group->insert(rect(10, 10, 5, 5, {0, 0, 1, 1}));
+                  group->insert(picture("cover/solid.png", 320, 180, 640, 360));
+                  group->insert(rect(20, 20, 5, 5, {0, 0, 1, 0.5f}));
+                  return inserted(s, group);
+              },
+              true},
+        Cover{"UnderAFadedParent",
+              [](auto& s) {
+                  s->alpha = 0.5f;
+                  return inserted(s, picture("cover/solid.png", 320, 180, 640, 360));
+              },
+              false},
+        Cover{"UnderABlurredParent",
+              [](auto& s) {
+                  auto snapshot = SnapshotNode::create(640, 360);
+                  snapshot->x = 320;
+                  snapshot->y = 180;
+                  snapshot->setEffect("filter.blurGaussian");
+                  s->insert(snapshot);
+                  return inserted(snapshot->group(), picture("cover/solid.png", 0, 0, 640, 360));
+              },
+              false},
+        Cover{"InsideAWindowSizedSnapshot",
+              [](auto& s) {
+                  auto snapshot = SnapshotNode::create(640, 360);
+                  snapshot->x = 320;
+                  snapshot->y = 180;
+                  snapshot->group()->insert(picture("cover/solid.png", 0, 0, 700, 400));
+                  return inserted(s, snapshot);
+              },
+              true},
+        Cover{"ItsPictureInsideAWindowSizedSnapshot",
+              [](auto& s) {
+                  auto snapshot = SnapshotNode::create(640, 360);
+                  snapshot->x = 320;
+                  snapshot->y = 180;
+                  s->insert(snapshot);
+                  return inserted(snapshot->group(), picture("cover/solid.png", 0, 0, 640, 360));
+              },
+              true},
+        Cover{"InsideASnapshotThatCutsItShort",
+              [](auto& s) {
+                  auto snapshot = SnapshotNode::create(600, 360);
+                  snapshot->x = 320;
+                  snapshot->y = 180;
+                  snapshot->group()->insert(picture("cover/solid.png", 0, 0, 700, 400));
+                  return inserted(s, snapshot);
+              },
+              false},
+        Cover{"NotOnTheStage",
+              [](auto&) -> std::shared_ptr<Node> { return picture("cover/solid.png", 320, 180, 640, 360); },
+              false}),
+    [](const ::testing::TestParamInfo<Cover>& info) { return info.param.name; });
 
 }  // namespace

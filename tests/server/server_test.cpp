@@ -196,7 +196,9 @@ TEST(CloudServerTest, BodiesOverTheLimitAreRefused) {
         "application/json");
     // The service answers and closes while the client may still be sending, so the client can
     // see the connection go instead of the answer; either way the service refused it.
-    if (chunked) EXPECT_EQ(chunked->body, "0");
+    if (chunked) {
+        EXPECT_EQ(chunked->body, "0");
+    }
     std::size_t refused = 0;
     for (int wait = 0; wait < 2000 && refused < 2; ++wait) {
         refused = 0;

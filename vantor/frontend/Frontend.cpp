@@ -165,16 +165,23 @@ void Frontend::showScreen(const std::string& name) {
     // A popup in front stays in front of the new screen.
     if (Popup* popup = currentPopup()) popup->getVisual()->toFront();
     if (_cursor) _cursor->toFront();
+    _freezeIfRevealed();
 }
 
 void Frontend::openPopup(const std::string& name, Json options) {
     if (_destroyed) return;
     if (!_postInitDone) {
-        // Too early (an error while the managers are still being made): once, a moment later.
+        // Too early (an error while the managers are still being made): put off once, a moment
+        // later, and then carried out whatever state start-up is in, so it is never lost.
         _pendingPopups.push_back(platform::Timer::after(
-            1, [this, name, options = std::move(options)]() mutable { openPopup(name, std::move(options)); }));
+            1, [this, name, options = std::move(options)]() mutable { _openPopup(name, std::move(options)); }));
         return;
     }
+    _openPopup(name, std::move(options));
+}
+
+void Frontend::_openPopup(const std::string& name, Json options) {
+    if (_destroyed) return;
     if (Popup* current = currentPopup()) current->hide();
     open();
     Popup* popup = getPopup(name);
@@ -192,6 +199,7 @@ void Frontend::openPopup(const std::string& name, Json options) {
     _currentPopupName = name;
     popup->show();
     if (_cursor) _cursor->toFront();
+    _freezeIfRevealed();
 }
 
 void Frontend::closePopup() {
@@ -205,6 +213,7 @@ void Frontend::closePopup() {
     popup->hide();
     popup->destroy();
     _retired.push_back(std::move(popup));
+    _freezeIfRevealed();
 }
 
 bool Frontend::isOpen() const {
@@ -228,7 +237,25 @@ void Frontend::_freezeScene() {
     _thawScene();
     auto& app = Vantor::instance();
     if (!app.SceneManager || !app.SceneManager->getVisual()) return;
+    if (!freezeWhenHidden && _layer->isVisible && platform::Stage::coversWindow(*_layer)) {
+        // Nobody can see the game now: drawing its blurred picture would only delay the frame.
+        app.SceneManager->getVisual()->isVisible = false;
+        _freezeDeferred = true;
+        return;
+    }
+    _captureScene();
+}
+
+void Frontend::_freezeIfRevealed() {
+    if (_freezeDeferred && !(_layer->isVisible && platform::Stage::coversWindow(*_layer))) _captureScene();
+}
+
+void Frontend::_captureScene() {
+    _freezeDeferred = false;
+    auto& app = Vantor::instance();
+    if (!app.SceneManager || !app.SceneManager->getVisual()) return;
     const auto& live = app.SceneManager->getVisual();
+    live->isVisible = true;
     auto still = platform::Capture::node(live);
     // Without snapshots the scene's own blur does not draw: blur the picture itself, once.
     if (still && Vantor::disableSnapshots) {
@@ -252,9 +279,10 @@ void Frontend::_freezeScene() {
 }
 
 void Frontend::_thawScene() {
-    if (!_frozen) return;
-    _frozen->removeSelf();
+    if (!_frozen && !_freezeDeferred) return;
+    if (_frozen) _frozen->removeSelf();
     _frozen.reset();
+    _freezeDeferred = false;
     auto& app = Vantor::instance();
     if (app.SceneManager && app.SceneManager->getVisual()) app.SceneManager->getVisual()->isVisible = true;
 }
@@ -272,8 +300,9 @@ void Frontend::open() {
         if (SceneHud* hud = app.SceneManager->getHUD()) hud->hide();
         if (SceneCursor* cursor = app.SceneManager->getCursor()) cursor->hide();
     }
-    _freezeScene();
+    // Shown first: whether it hides the game decides whether the game's picture is made now.
     _setLayerVisible(true);
+    _freezeScene();
     EventBus::dispatch(Event("frontend", "opened"));
 }
 
@@ -316,6 +345,8 @@ void Frontend::update(int dt) {
     if (_changed || moved)
         if (auto snapshot = std::dynamic_pointer_cast<platform::SnapshotNode>(_layer)) snapshot->invalidate();
     _changed = false;
+    // Before the frame is drawn: a screen or widget changed in this update may let the game show.
+    _freezeIfRevealed();
 }
 
 bool Frontend::_hud(const Event& event) {

@@ -89,8 +89,14 @@ public:
     [[nodiscard]] Screen* front() const;
 
     // The still, blurred picture of the game that stands in for the scene manager's layer while
-    // the layer is open (null while closed, or when it could not be made).
+    // the layer is open (null while closed, when it could not be made, and while the layer
+    // hides the whole window so that no picture is needed yet).
     [[nodiscard]] const std::shared_ptr<platform::ImageNode>& frozenScene() const { return _frozen; }
+    // Whether the layer hides the game completely now, which leaves the game's layer out.
+    [[nodiscard]] bool hidesGame() const { return _freezeDeferred; }
+    // True makes the still picture at every opening, also behind a screen that hides the
+    // window: the drawing that the game's frames are checked against.
+    static inline bool freezeWhenHidden = false;
     // Something on the layer looks different: it is drawn again at the next update. The layer
     // is otherwise redrawn only when the menu's cursor moves, so a still menu costs its one
     // picture a frame.
@@ -99,13 +105,18 @@ public:
     static void changed();
 
 private:
+    void _openPopup(const std::string& name, Json options);
     bool _hud(const Event& event);
     bool _input(const Event& event);
     void _blurScene();
     void _unblurScene();
     // The game behind stands still while the layer is open, so its blurred picture is drawn
-    // once and shown instead of the live layer, until the window or the scene changes.
+    // once and shown instead of the live layer, until the window or the scene changes. While
+    // the layer hides the whole window (the main menu's picture), the picture is not made: the
+    // game's layer is simply left out, and the picture is made once something lets it show.
     void _freezeScene();
+    void _captureScene();
+    void _freezeIfRevealed();
     void _thawScene();
     void _setLayerVisible(bool visible);
 
@@ -124,6 +135,8 @@ private:
     const void* _blurredScene = nullptr;
     std::shared_ptr<platform::ImageNode> _frozen;
     int _frozenWidth = 0, _frozenHeight = 0;
+    // The game's layer is left out behind the layer, and its picture not made yet.
+    bool _freezeDeferred = false;
     bool _postInitDone = false;
     bool _changed = true;
     std::optional<platform::Point> _cursorAt;

@@ -101,6 +101,7 @@ void Screen::show() {
 
 void Screen::hide() {
     if (_destroyed) return;
+    _kept = nullptr;
     for (const auto& w : _widgets) w->hide();
     _visual->isVisible = false;
     _shown = false;
@@ -119,18 +120,28 @@ void Screen::update(int dt) {
     if (!at && app.Mouse) at = app.Mouse->getPosition();
     Widget* widget = at ? getWidgetAt(at->x, at->y) : nullptr;
     const bool mobile = onPhoneOrTablet();
+    const bool held = app.Mouse && app.Mouse->isButtonPressed(Mouse::Button::Primary);
+    if (!held) _kept = nullptr;
     if (widget) {
         if (!mobile) {
             if (_focus && _focus != widget) _focus->unhighlight();
             widget->highlight();
         }
-        if (app.Mouse && app.Mouse->isButtonPressed(Mouse::Button::Primary)) widget->onHold(*at);
+        if (held) {
+            // A slider being dragged keeps the holds when the pointer strays onto something else.
+            if (!_kept || _kept == widget)
+                widget->onHold(*at);
+            else
+                _kept->onHoldOutside(*at);
+        }
         if (_destroyed) return;
         if (!mobile) {
             _focus = widget;
             _primary = widget;
         }
     } else {
+        if (_kept && held) _kept->onHoldOutside(*at);
+        if (_destroyed) return;
         if (_focus) {
             if (!mobile) _focus->unhighlight();
             _focus = nullptr;
@@ -153,12 +164,15 @@ bool Screen::_input(const Event& event) {
     if (state == Mouse::ButtonState::JustPressed ||
         (onPhoneOrTablet() && !_primary && state == Mouse::ButtonState::Pressed)) {
         _primary = getWidgetAt(at.x, at.y);
+        _kept = _primary && _primary->keepsThePointer() ? _primary : nullptr;
         if (!onPhoneOrTablet()) {
             if (_focus && _focus != _primary) _focus->unhighlight();
             _focus = _primary;
         }
     }
-    Widget* widget = _primary;
+    // A widget that keeps the pointer takes the release wherever the pointer is let go: a slider
+    // dragged past its end onto a mute box leaves the box alone.
+    Widget* widget = _kept ? _kept : _primary;
     if (!widget) return false;
     if (state == Mouse::ButtonState::JustPressed ||
         (state == Mouse::ButtonState::Pressed && !widget->isPressed())) {
@@ -170,6 +184,7 @@ bool Screen::_input(const Event& event) {
         // (the frontend keeps a closed popup alive until its next update).
         _primary = nullptr;
         _focus = nullptr;
+        _kept = nullptr;
         widget->onRelease(at);
         if (_destroyed) return false;
         widget->unhighlight();

@@ -65,6 +65,8 @@ private:
     std::vector<std::unique_ptr<Widget>> _widgets;
     Widget* _focus = nullptr;
     Widget* _primary = nullptr;
+    // The widget that keeps the pointer from its press to the release (a slider being dragged).
+    Widget* _kept = nullptr;
     bool _shown = false;
     bool _destroyed = false;
 };

@@ -61,6 +61,11 @@ public:
     virtual void onPress(WidgetAt at);
     virtual void onHold(WidgetAt at);
     virtual void onRelease(WidgetAt at);
+    // A press on a widget that keeps the pointer (a slider) holds it until the button is let
+    // go: while held it alone gets the holds and the release, wherever the pointer goes.
+    [[nodiscard]] virtual bool keepsThePointer() const { return false; }
+    // A hold of a widget that keeps the pointer while the pointer is off it.
+    virtual void onHoldOutside(WidgetAt /*at*/) {}
     [[nodiscard]] bool isPressed() const { return _pressed; }
     [[nodiscard]] bool isHeld() const { return _held; }
 

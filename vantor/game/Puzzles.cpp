@@ -115,13 +115,14 @@ bool Puzzles::onFlagSet(const std::string& name, const std::optional<Json>& valu
 
 bool Puzzles::useItemOnHotspot(const std::optional<std::string>& itemId, const Hotspot* hotspot) {
     if (!itemId || !hotspot || !currentScene()) return false;
+    // A hotspot without an id is no puzzle's, but the use still re-applies visibility.
     const auto hotspotId = hotspot->getID();
-    if (!hotspotId) return false;
     bool solved = false;
     const Json all = _puzzles;
     for (auto it = all.begin(); it != all.end(); ++it) {
         const Json& puzzle = *it;
-        if (Utils::textOf(puzzle, "item") != *itemId || Utils::textOf(puzzle, "hotspot") != *hotspotId) continue;
+        if (!hotspotId || Utils::textOf(puzzle, "item") != *itemId || Utils::textOf(puzzle, "hotspot") != *hotspotId)
+            continue;
         if (isPuzzleSolved(it.key())) continue;
         _solve(it.key(), puzzle);
         _dropItem(*itemId);

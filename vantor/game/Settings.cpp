@@ -13,8 +13,8 @@ void Settings::postInit() {
     auto decoded = Utils::decodeJsonFile(kDefaultsFile, platform::Directory::Resource);
     if (!decoded) return;
     if (!decoded->is_object()) {
-        platform::log(std::string("File error: ") + kDefaultsFile +
-                      " is not a JSON object; no default settings");
+        platform::log(std::string("File error: ").append(kDefaultsFile).append(
+            " is not a JSON object; no default settings"));
         return;
     }
     _defaults = std::move(decoded);

@@ -61,20 +61,40 @@ int Device::getAPILevel() const {
 }
 
 Json Device::getInfo() const {
-    auto info = platform::Native::systemInfo();
+    const auto info = platform::Native::systemInfo();
+    const auto graphics = platform::Native::graphicsInfo();
     Json record = {
         {"appName", info.appName},
         {"appVersionString", info.appVersion},
         {"architectureInfo", info.architecture},
+        {"build", platform::Native::buildIdentifier()},
+        {"bundleID", info.bundleId},
+        {"maxTextureSize", graphics.maxTextureSize},
+        {"maxTextureUnits", graphics.maxTextureUnits},
+        {"textureMemoryUsed", platform::Native::textureMemoryUsed()},
         {"manufacturer", info.manufacturer},
         {"model", info.model},
         {"platform", info.platform},
         {"platformVersion", info.platformVersion},
         {"targetAppStore", info.targetStore},
         {"environment", info.environment},
+        {"shaderPrecision", graphics.shaderPrecision},
+        {"GL_VENDOR", graphics.vendor},
         {"GL_RENDERER", info.renderer},
+        {"GL_VERSION", graphics.version},
+        {"GL_SHADING_LANGUAGE_VERSION", graphics.shadingLanguageVersion},
     };
-    if (isAndroid()) record["androidApiLevel"] = info.apiLevel;
+    if (isAndroid()) {
+        record["androidApiLevel"] = info.apiLevel;
+        record["androidAppVersionCode"] = info.appBuild;
+        record["androidAppPackageName"] = info.bundleId;
+    }
+    if (isIOS() || isOSX()) {
+        record["identifierForVendor"] = info.vendorIdentifier;
+        record["reduceMotion"] = info.reduceMotion;
+        record["reduceTransparency"] = info.reduceTransparency;
+        record["screenReaderRunning"] = info.screenReaderRunning;
+    }
     return record;
 }
 

@@ -34,6 +34,10 @@ public:
     [[nodiscard]] std::string getArchitecture() const;
     [[nodiscard]] std::string getModel() const;
     [[nodiscard]] int getAPILevel() const;
+    // The system information as one record: the game's name, version, build and identifier,
+    // the machine, the store, texture limits and use, shader precision and the driver's
+    // strings; Android adds its API level and the game's version code and package, iOS and
+    // macOS the vendor identifier and the accessibility switches.
     [[nodiscard]] Json getInfo() const;
     [[nodiscard]] Platform platformKind() const;
 

@@ -23,7 +23,7 @@ namespace vantor {
 
 namespace {
 
-constexpr const char* kImages = "vantor/images/photoAlbum/";
+const std::string kImages = "vantor/images/photoAlbum/";
 constexpr const char* kMaskPicture = "vantor/images/photoAlbum/mask.jpg";
 
 struct ButtonSpec {
@@ -97,7 +97,7 @@ Photo::Photo(const std::shared_ptr<platform::Group>& parent, float width, float 
     _group->xScale = _homeScaleX = 0.9f * width / _width;
     _group->yScale = _homeScaleY = 0.9f * height / _height;
 
-    _paper = platform::ImageNode::create(std::string(kImages) + "paper.png", 1.1f * _width, 1.15f * _height);
+    _paper = platform::ImageNode::create(kImages + "paper.png", 1.1f * _width, 1.15f * _height);
     if (_paper) _group->insert(_paper);
     _imageHolder = platform::Group::create();
     _group->insert(_imageHolder);
@@ -111,7 +111,7 @@ Photo::Photo(const std::shared_ptr<platform::Group>& parent, float width, float 
                           {"tapeRight.png", 74.4f, 51.6f, 1, -1},
                           {"tapeRight.png", 74.4f, 51.6f, -1, 1}};
     for (const auto& t : tapes) {
-        auto tape = platform::ImageNode::create(std::string(kImages) + t.file, t.w, t.h);
+        auto tape = platform::ImageNode::create(kImages + t.file, t.w, t.h);
         if (!tape) continue;
         tape->x = t.cx * _width / 2 + randomWhole(-5, 5);
         tape->y = t.cy * _height / 2 + randomWhole(-5, 5);

@@ -59,6 +59,8 @@ public:
     // Only what needs no manager: the application object may already be gone.
     ~IntroScript() override { _release(); }
 
+    std::vector<std::string> scenesAhead() const override { return {"intro/inside"}; }
+
 private:
     void _release() {
         *_alive = false;

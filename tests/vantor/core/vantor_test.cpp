@@ -16,6 +16,10 @@
 #include "support/Headless.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/core/Vantor.h"
+#include "vantor/core/managers/AudioManager.h"
+#include "vantor/frontend/Frontend.h"
+#include "vantor/game/Settings.h"
+#include "vantor/lib/tumbler/Core.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Maths.h"
 #include "vantor/lib/Utils.h"
@@ -249,6 +253,119 @@ TEST_F(VantorStartTest, ErrorHookCarriesTheBuildFields) {
     EXPECT_EQ(extra["build"], vantor.Build->at("number"));
 }
 
+// The player's settings from the save reach the window and the mixer at start-up, over the
+// shipped defaults (which the audio manager's own start-up does not see yet); then the music,
+// the hum and the main menu.
+TEST_F(VantorStartTest, StartGameAppliesTheSavedSettingsThenMusicHumAndMainMenu) {
+    const int oldWidth = platform::Window::pixelWidth(), oldHeight = platform::Window::pixelHeight();
+    const Json saved = {{"settings",
+                         {{"display-fullscreen", true},
+                          {"display-resolution", Json::array({oldWidth - 64, oldHeight - 32})},
+                          {"volume-music", 0.25},
+                          {"music-muted", true},
+                          {"volume-sfx", 0.5}}}};
+    ASSERT_TRUE(platform::Storage::write("game.save", Directory::Documents, saved.dump()));
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    testsupport::runFrames(2);
+
+    EXPECT_TRUE(platform::Window::isFullscreen());
+    EXPECT_EQ(platform::Window::pixelWidth(), oldWidth - 64);
+    EXPECT_EQ(platform::Window::pixelHeight(), oldHeight - 32);
+    auto& audio = *vantor.AudioManager;
+    EXPECT_TRUE(audio.isMuted("music"));
+    EXPECT_EQ(audio.getVolume("music"), 0);
+    EXPECT_DOUBLE_EQ(audio.getVolume("sfx"), 0.5);
+    const auto& defaults = *vantor.Settings->defaults();
+    for (const char* category : {"master", "vo", "background"}) {
+        SCOPED_TRACE(category);
+        EXPECT_FALSE(audio.isMuted(category));
+        EXPECT_DOUBLE_EQ(audio.getVolume(category), defaults.at(std::string("volume-") + category).get<double>());
+    }
+    EXPECT_TRUE(audio.currentMusic().has_value());
+    const auto background = vantor::AudioManager::channelGroup("background");
+    ASSERT_TRUE(background);
+    bool humming = false;
+    for (int channel = background->first; channel <= background->second; ++channel)
+        humming = humming || audio.isChannelActive(channel);
+    EXPECT_TRUE(humming) << "the hum plays once its 1 ms timer has run";
+    ASSERT_TRUE(vantor.Frontend->isOpen());
+    EXPECT_EQ(vantor.Frontend->currentScreenName(), "mainMenu");
+
+    vantor.destroy();
+    (void)platform::Storage::remove("game.save", Directory::Documents);
+    platform::Window::setFullscreen(false);
+    platform::Window::setSize(oldWidth, oldHeight);
+}
+
+// The maker's splash runs first and the game starts on its "hide"/"did"; the development
+// simulator skips it. Transfers show no busy indicator until the game has started.
+class VantorSplashTest : public VantorStartTest {
+protected:
+    void SetUp() override {
+        VantorStartTest::SetUp();
+        _oldWidth = platform::Window::contentWidth();
+        _oldHeight = platform::Window::contentHeight();
+        Vantor::cloudHostOverride = "";  // no puzzle list from the network
+        Vantor::configure();
+        Vantor::showSplash = true;
+    }
+    void TearDown() override {
+        Vantor::showSplash = false;
+        Vantor::cloudHostOverride.reset();
+        Vantor::setBusyIndicator(false);
+        platform::Native::setProfile("desktop");
+        removeFpsFile();
+        VantorStartTest::TearDown();
+        platform::Window::setContentSize(_oldWidth, _oldHeight);
+    }
+
+private:
+    float _oldWidth = 0, _oldHeight = 0;
+};
+
+TEST_F(VantorSplashTest, TheGameStartsOnlyOnceTheSplashHasHidden) {
+    Vantor& vantor = Vantor::instance();
+    vantor.postInit();
+    ASSERT_NE(tumbler::Tumbler, nullptr);
+    EXPECT_TRUE(tumbler::Tumbler->isActive());
+    EXPECT_FALSE(vantor.gameStarted());
+    Vantor::setBusyIndicator(true);
+    EXPECT_FALSE(platform::Native::busyIndicatorShown());
+
+    // Nobody looks at these frames: they are ticked, not drawn.
+    const bool drawing = platform::Runtime::headlessFrameDrawing();
+    platform::Runtime::setHeadlessFrameDrawing(false);
+    int frames = 0, hidingFrom = -1;
+    while (!vantor.gameStarted() && frames < 600) {
+        if (hidingFrom < 0 && tumbler::Tumbler && tumbler::Tumbler->isHiding()) hidingFrom = frames;
+        testsupport::runFrames(1);
+        ++frames;
+    }
+    platform::Runtime::setHeadlessFrameDrawing(drawing);
+    ASSERT_TRUE(vantor.gameStarted());
+    ASSERT_GE(hidingFrom, 60) << "the splash shows for a while first";
+    // Its letters take more than half a second to leave; the game waits for the end of that.
+    EXPECT_GE(frames - hidingFrom, 30);
+    ASSERT_TRUE(vantor.Frontend);
+    EXPECT_EQ(vantor.Frontend->currentScreenName(), "mainMenu");
+    Vantor::setBusyIndicator(true);
+    EXPECT_TRUE(platform::Native::busyIndicatorShown());
+}
+
+TEST_F(VantorSplashTest, TheSimulatorSkipsTheSplash) {
+    auto info = platform::Native::systemInfo();
+    info.environment = "simulator";
+    platform::Native::setSystemInfo(info);
+    Vantor& vantor = Vantor::instance();
+    vantor.postInit();
+    EXPECT_TRUE(vantor.gameStarted());
+    EXPECT_EQ(tumbler::Tumbler, nullptr);
+    EXPECT_EQ(vantor.Frontend->currentScreenName(), "mainMenu");
+    Vantor::setBusyIndicator(true);
+    EXPECT_TRUE(platform::Native::busyIndicatorShown());
+}
+
 // A resource directory with broken data files.
 class VantorDataFilesTest : public VantorStartTest {
 protected:
@@ -292,6 +409,23 @@ TEST_F(VantorDataFilesTest, MissingOrInvalidGameAndBuildFilesReadAsAbsent) {
     Json extra = vantor.onError(Json::object());
     EXPECT_FALSE(extra.contains("version"));
     EXPECT_FALSE(extra.contains("build"));
+}
+
+// No settings.json and nothing the player set: silent, nothing muted, windowed, no music.
+TEST_F(VantorDataFilesTest, WithoutDefaultSettingsTheGameStartsSilentAndWindowed) {
+    put("settings.json", "{\"volume-master\": ");
+    platform::Window::setFullscreen(true);
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    EXPECT_FALSE(vantor.Settings->defaults());
+    EXPECT_FALSE(platform::Window::isFullscreen());
+    for (const char* category : {"master", "music", "sfx", "vo", "background"}) {
+        SCOPED_TRACE(category);
+        EXPECT_EQ(vantor.AudioManager->getVolume(category), 0);
+        EXPECT_FALSE(vantor.AudioManager->isMuted(category));
+    }
+    EXPECT_TRUE(vantor.AudioManager->musicPlaylist().empty()) << "no music.json, no music";
+    EXPECT_FALSE(vantor.AudioManager->currentMusic());
 }
 
 TEST_F(VantorDataFilesTest, DataFilesThatAreNotObjectsReadAsAbsent) {

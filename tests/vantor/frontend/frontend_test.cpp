@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/display/Capture.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
 #include "vantor/core/Vantor.h"
@@ -112,9 +114,10 @@ TEST_P(MenuToggleTest, OpensAndClosesAnnouncingEachAndSavingOnEveryOpening) {
     EXPECT_TRUE(scenes.getCurrentScene()->isBlurred());
     EXPECT_TRUE(vantor::HUD::of(scenes)->isHidden());
     EXPECT_LT(vantor::Cursor::of(scenes)->group()->alpha, 0.02f);
-    // The still game is one blurred picture in the scene manager's place, drawn once.
-    ASSERT_TRUE(frontend().frozenScene());
-    EXPECT_TRUE(frontend().frozenScene()->isOnStage());
+    // The main menu's picture hides the game entirely: the game's layer is left out and no
+    // still picture of it is made.
+    EXPECT_TRUE(frontend().hidesGame());
+    EXPECT_FALSE(frontend().frozenScene());
     EXPECT_FALSE(scenes.getVisual()->isVisible);
     play(std::string(GetParam().close) + "\nexpect frontend closed\n");
     EXPECT_EQ(recorded("frontend", "closed").size(), 1u);
@@ -132,6 +135,54 @@ INSTANTIATE_TEST_SUITE_P(
                       Toggle{"EscapeThenContinue", "key escape", "widget play"},
                       Toggle{"HudButtonThenTab", "tap menu", "key tab"}),
     [](const ::testing::TestParamInfo<Toggle>& info) { return info.param.name; });
+
+// The screen as the frame loop would show it now.
+std::vector<std::uint8_t> screen() {
+    platform::Stage::render();
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(platform::Capture::screenPixels(rgba, width, height));
+    return rgba;
+}
+
+TEST_F(MenuLayerTest, LeavingTheHiddenGameOutChangesNoPixelAndItsStillPictureComesWhenItCanBeSeen) {
+    // The same road twice: as the game draws it, and with the still picture made at every
+    // opening (the drawing before the hidden game was left out).
+    auto road = [this](bool stillAtEveryOpening) {
+        vantor::Frontend::freezeWhenHidden = stillAtEveryOpening;
+        platform::Random::seed(14);  // both roads meet the same flickers and shuffles
+        start();
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> shots;
+        shots.emplace_back("the first frame", screen());
+        play("widget options\nexpect screen options\n");
+        shots.emplace_back("options", screen());
+        play("widget back\nexpect screen mainMenu\n");
+        shots.emplace_back("back on the main menu", screen());
+        // A main menu without its picture lets the blurred game show.
+        auto& back = *widget("back").getVisual();
+        back.isVisible = false;
+        frames(1);
+        EXPECT_FALSE(frontend().hidesGame());
+        EXPECT_TRUE(frontend().frozenScene() && frontend().frozenScene()->isOnStage());
+        shots.emplace_back("the main menu without its picture", screen());
+        back.isVisible = true;
+        frames(1);
+        play("widget play\nwait 9\nkey escape\nexpect screen mainMenu\n");
+        shots.emplace_back("opened from the game", screen());
+        play("key escape\nexpect frontend closed\n");
+        EXPECT_FALSE(frontend().hidesGame());
+        EXPECT_TRUE(Vantor::instance().SceneManager->getVisual()->isVisible);
+        shots.emplace_back("closed again", screen());
+        stop();
+        vantor::Frontend::freezeWhenHidden = false;
+        return shots;
+    };
+    const auto drawn = road(false);
+    const auto reference = road(true);
+    ASSERT_EQ(drawn.size(), reference.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_TRUE(drawn[i].second == reference[i].second) << drawn[i].first << " differs";
+}
 
 TEST_F(MenuLayerTest, TheHudsMenuButtonOpensTheLayerAndPressingItAgainWhileOpenOpensItAgain) {
     start();
@@ -184,6 +235,17 @@ TEST_F(MenuLayerTest, EscapeWithAPopupInFrontClosesTheLayerAndTheNextOpeningShow
     EXPECT_EQ(frontend().currentPopup(), popup);
     play("widget cancel\nexpect popup none\nexpect screen mainMenu\nexpect frontend open\n");
     EXPECT_FALSE(platform::Runtime::quitRequested());
+}
+
+TEST_F(MenuLayerTest, APopupAskedForBeforeTheLayerIsReadyIsPutOffOnceAndThenOpened) {
+    start();
+    // A menu layer made but not yet post-initialised, as while start-up is still making managers.
+    vantor::Frontend early;
+    early.openPopup("confirmQuit");
+    EXPECT_FALSE(early.isPopupOpen());
+    frames(1);
+    EXPECT_EQ(early.currentPopupName().value_or("none"), "confirmQuit");
+    early.destroy();
 }
 
 TEST_F(MenuLayerTest, ADesktopReleaseActivatesTheWidgetUnderThePointerAndReleasingOverNothingActivatesNothing) {

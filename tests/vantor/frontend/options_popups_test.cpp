@@ -31,6 +31,7 @@
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/Settings.h"
 #include "vantor/lib/Clipboard.h"
+#include "vantor/lib/Utils.h"
 
 namespace {
 
@@ -77,6 +78,25 @@ TEST_F(OptionsTest, EachControlStoresItsSettingAndAppliesItAtOnce) {
     play("widget music-check\n");
     EXPECT_EQ(setting("music-muted"), false);
     EXPECT_FALSE(audio.isMuted("music"));
+}
+
+TEST_F(OptionsTest, ASliderDraggedPastItsEndsStopsThereAndTakesTheReleaseWhereverThePointerGoes) {
+    start();
+    play("widget options\n");
+    const std::string music = setting("volume-music").dump();
+    // Pressed on the master slider (x -100..100 at y -60) and dragged off it in one stroke: past
+    // the left end is silence; down across the music slider's row only the slider pressed
+    // moves; past the right end onto the master mute box, and let go there.
+    play("move 50 -60\nframes 2\npress 50 -60\nframes 2\nmove -150 -60\nframes 2\n"
+         "expect setting volume-master 0\n"
+         "move 0 -40\nframes 2\nexpect setting volume-music " + music + "\n"
+         "move 115 -60\nframes 2\nrelease 115 -60\nframes 2\n");
+    EXPECT_NEAR(setting("volume-master").get<double>(), 1.02, 0.01) << "the right end's value";
+    EXPECT_EQ(setting("master-muted"), false) << "the mute box under the release is left alone";
+    // The drag is over: a drag of the sounds slider leaves the master slider as it is.
+    play("move 0 -20\nframes 2\npress 0 -20\nframes 2\nmove -150 -20\nframes 2\nrelease -150 -20\nframes 2\n"
+         "expect setting volume-sfx 0\n");
+    EXPECT_NEAR(setting("volume-master").get<double>(), 1.02, 0.01);
 }
 
 TEST_F(OptionsTest, DefaultSettingsPutEveryControlBackAndKeepTheDefaultsInForceAfterLeaving) {
@@ -126,7 +146,11 @@ TEST_F(OptionsTest, OnAPhoneThereIsNoDisplaySectionButTheVersionAndTheTransfersA
     for (const char* id : {"display-title", "fullscreen-check", "resolution-selector", "fps-selector"})
         EXPECT_FALSE(front().getWidget(id)) << id;
     for (const char* id : {"version", "import", "export", "slice"}) EXPECT_TRUE(front().getWidget(id)) << id;
-    EXPECT_EQ(labelText("version"), vantor::Options::versionLine());
+    // build.json's version and number, the platform's build identifier, build.json's type.
+    const Json build = vantor::Utils::decodeJsonFile("game/data/build.json").value_or(Json::object());
+    ASSERT_TRUE(build.contains("version") && build.contains("number") && build.contains("type"));
+    EXPECT_EQ(labelText("version"), build["version"].get<std::string>() + " | " + build["number"].dump() + " | " +
+                                        platform::Native::buildIdentifier() + " | " + build["type"].get<std::string>());
 }
 
 using PopupTest = menutest::MenuWorld;
@@ -139,10 +163,12 @@ TEST_F(PopupTest, ResetStartsANewGameKeepingTheSettingsAndCancelKeepsEverything)
          "expect flag gameStarted null\nexpect scene intro\n");
     EXPECT_EQ(dynamic_cast<vantor::Button&>(widget("play")).getText(), "Start");
     EXPECT_NEAR(setting("volume-master").get<double>(), 0.3, 0.01);
-    // The new game's first scene stands blurred behind the menu like the old one did.
+    // The new game's first scene stands blurred behind the menu like the old one did, left
+    // out while the main menu's picture hides it.
     frames(1);
     EXPECT_TRUE(Vantor::instance().SceneManager->getCurrentScene()->isBlurred());
-    EXPECT_TRUE(frontend().frozenScene());
+    EXPECT_TRUE(frontend().hidesGame());
+    EXPECT_FALSE(Vantor::instance().SceneManager->getVisual()->isVisible);
     // The reset was written to the file.
     auto saved = Json::parse(platform::Storage::read("game.save", platform::Directory::Documents).value_or("{}"));
     EXPECT_FALSE(saved["flags"].contains("gameStarted"));

@@ -11,6 +11,7 @@
 
 #include "vantor/core/Vantor.h"
 #include "vantor/core/managers/AudioManager.h"
+#include "vantor/frontend/Frontend.h"
 #include "vantor/frontend/MenuWorld.h"
 #include "vantor/frontend/Screen.h"
 #include "vantor/frontend/widgets/Button.h"
@@ -220,11 +221,22 @@ TEST_F(WidgetTest, ATextBoxShownTakesTypedTextAndPasteKeysThroughThePlatform) {
     platform::Input::injectKey({"deleteback", true});
     frames(1);
     EXPECT_EQ(box.getText(), "abXY-1");
+    // The menu layer closed over it (Escape with the import popup in front): the keys are the
+    // game's; opened again, the box takes them again.
+    frontend().close();
+    platform::Input::injectText("ic");
+    platform::Input::injectKey({"deleteback", true});
+    frames(1);
+    EXPECT_EQ(box.getText(), "abXY-1");
+    frontend().open();
+    platform::Input::injectText("3");
+    frames(1);
+    EXPECT_EQ(box.getText(), "abXY-13");
     box.hide();
     EXPECT_FALSE(box.hasFocus());
     platform::Input::injectText("zz");
     frames(1);
-    EXPECT_EQ(box.getText(), "abXY-1");
+    EXPECT_EQ(box.getText(), "abXY-13");
 }
 
 TEST_F(WidgetTest, AnImageWhoseFileIsMissingIsNeverHitAndShowsAndHidesWithoutFailing) {

@@ -150,8 +150,11 @@ TEST_F(HintsTest, TheGamesHintsNameRealPuzzlesAndCoverEveryChapterWithPuzzles) {
     std::set<std::string> laddered;
     for (const auto& [chapter, entries] : hints().data().at("chapters").items())
         for (const auto& entry : entries) laddered.insert(Hints::nameOf(entry).value_or(""));
-    for (const auto& [name, puzzle] : puzzles.items())
-        if (name.rfind("sample", 0) != 0) EXPECT_TRUE(laddered.count(name)) << name << " has no hints";
+    for (const auto& [name, puzzle] : puzzles.items()) {
+        if (name.rfind("sample", 0) != 0) {
+            EXPECT_TRUE(laddered.count(name)) << name << " has no hints";
+        }
+    }
 }
 
 // Kept in the save: see the "hints" resume walkthrough.

@@ -10,6 +10,7 @@
 #include "vantor/lib/Device.h"
 
 using vantor::Device;
+using vantor::Json;
 
 namespace {
 
@@ -163,6 +164,58 @@ TEST_F(DeviceTest, RawReadersPassThePlatformValuesThrough) {
     auto record = device.getInfo();
     EXPECT_EQ(record.value("model", ""), "Pixel 7");
     EXPECT_EQ(record.value("androidApiLevel", 0), 33);
+}
+
+// The record of every profile, with the real driver behind it: the game's identity from
+// build.json, the texture limits and the driver's strings, and the values only some systems have.
+TEST_F(DeviceTest, InfoRecordHoldsTheGameTheMachineAndTheDriver) {
+    testsupport::ensureRuntime();
+    std::ifstream buildFile(std::string(LIDOMERE_TEST_SOURCE_DIR) + "/game/data/build.json");
+    const Json build = Json::parse(buildFile);
+    struct Case {
+        const char* profile;
+        bool android, appleExtras;
+    };
+    for (const Case& c : {Case{"desktop", false, false}, Case{"phone", true, false}, Case{"tablet", false, true},
+                          Case{"web", false, false}, Case{"switch", false, false}}) {
+        SCOPED_TRACE(c.profile);
+        platform::Native::setProfile(c.profile);
+        const auto system = platform::Native::systemInfo();
+        const Json record = device.getInfo();
+        EXPECT_EQ(record["appName"], "Lidomere");
+        EXPECT_EQ(record["appVersionString"], build["version"]);
+        EXPECT_EQ(record["architectureInfo"], system.architecture);
+        EXPECT_EQ(record["build"], platform::Native::buildIdentifier());
+        EXPECT_EQ(record["bundleID"], "org.lidomere.Lidomere");
+        EXPECT_EQ(record["platform"], system.platform);
+        EXPECT_EQ(record["model"], system.model);
+        EXPECT_EQ(record["targetAppStore"], system.targetStore);
+        // A GL 3.3 driver offers at least these.
+        EXPECT_GE(record.value("maxTextureSize", 0), 1024);
+        EXPECT_GE(record.value("maxTextureUnits", 0), 16);
+        EXPECT_TRUE(record["textureMemoryUsed"].is_number_unsigned());
+        EXPECT_EQ(record["shaderPrecision"], "highp");
+        for (const char* key : {"GL_VENDOR", "GL_RENDERER", "GL_VERSION", "GL_SHADING_LANGUAGE_VERSION"})
+            EXPECT_FALSE(record.value(key, "").empty()) << key;
+        EXPECT_EQ(record["GL_RENDERER"], system.renderer);
+
+        EXPECT_EQ(record.contains("androidApiLevel"), c.android);
+        if (c.android) {
+            EXPECT_EQ(record["androidApiLevel"], system.apiLevel);
+            EXPECT_EQ(record["androidAppVersionCode"], std::to_string(build["number"].get<int>()));
+            EXPECT_EQ(record["androidAppPackageName"], "org.lidomere.Lidomere");
+        }
+        EXPECT_EQ(record.contains("identifierForVendor"), c.appleExtras);
+        if (c.appleExtras) {
+            EXPECT_FALSE(record.value("identifierForVendor", "").empty());
+            for (const char* key : {"reduceMotion", "reduceTransparency", "screenReaderRunning"})
+                EXPECT_TRUE(record[key].is_boolean()) << key;
+        }
+    }
+    // macOS carries the same extras as iOS.
+    auto mac = info("macos", "Desktop");
+    platform::Native::setSystemInfo(mac);
+    EXPECT_TRUE(device.getInfo().contains("identifierForVendor"));
 }
 
 TEST(DeviceSteam, LibraryPathPerOperatingSystem) {

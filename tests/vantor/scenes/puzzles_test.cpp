@@ -129,6 +129,19 @@ TEST_F(PuzzlesTest, TheItemRuleSolvesForItsHotspotOnly) {
     EXPECT_EQ(recorded("puzzle", "solved").size(), 1u);
 }
 
+TEST_F(PuzzlesTest, EveryItemUseReappliesVisibilityEvenWhenNothingIsSolved) {
+    vantor::Hotspot bare(Json{{"width", 20}, {"height", 20}, {"x", 120}}, &scene(), scene().contentGroup());
+    auto* door = dynamic_cast<vantor::Hotspot*>(scene().getObject("doorShut"));
+    ASSERT_TRUE(door);
+    // A script shows the open door; the unsolved "door" puzzle hides it again at the next use.
+    for (vantor::Hotspot* target : {door, &bare}) {
+        scene().showObjects("doorOpen");
+        EXPECT_FALSE(puzzles().useItemOnHotspot("coin", target));
+        EXPECT_EQ(visible("doorOpen"), (std::vector<bool>{false, false})) << (target == door ? "door" : "no id");
+    }
+    EXPECT_TRUE(recorded("puzzle").empty());
+}
+
 TEST_F(PuzzlesTest, ImportReplacesTheSolvedMapAndAppliesVisibility) {
     puzzles().import(Json{{"door", 1}});
     EXPECT_TRUE(puzzles().isPuzzleSolved("door"));

@@ -437,7 +437,12 @@ TEST_F(SceneManagerTest, SnapshotsDisabledChangesThroughACapture) {
     ASSERT_EQ(current(), kB);
     ASSERT_NE(manager().getCurrentScene()->transitionCapture(), nullptr);
     EXPECT_EQ(recorded("scene", "changed").back().text("scene"), kB);
-    frames(kFadeFrames);
+    // The picture of the old scene covers the new one whole until the fade's end.
+    frames(kFadeFrames / 2);
+    ASSERT_NE(manager().getCurrentScene()->transitionCapture(), nullptr);
+    EXPECT_FLOAT_EQ(manager().getCurrentScene()->transitionCapture()->alpha, 1);
+    EXPECT_FLOAT_EQ(manager().getCurrentScene()->getVisual()->alpha, 1);
+    frames(kFadeFrames - kFadeFrames / 2);
     EXPECT_EQ(manager().getCurrentScene()->transitionCapture(), nullptr) << "gone after the fade";
     EXPECT_FALSE(manager().isChanging());
     moveTo(0, 0);

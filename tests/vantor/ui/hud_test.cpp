@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/core/Window.h"
+#include "platform/display/Image.h"
+#include "platform/storage/Storage.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
+#include "vantor/game/content/Hotspot.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
 #include "vantor/ui/InventoryView.h"
@@ -108,6 +112,29 @@ TEST_F(HudTest, ButtonsSitInsideTheSafeAreaAtTheirOffsets) {
             EXPECT_NEAR((b.yMin + b.yMax) / 2, platform::Window::contentCentreY(), 0.01f);
         }
     }
+}
+
+TEST_F(HudTest, EachPictureOfAButtonKeepsItsOwnNaturalSize) {
+    // A button whose "over" picture is narrower than its default one.
+    namespace fs = std::filesystem;
+    const fs::path hudArt = fs::path(platform::Storage::directory(platform::Directory::Resource)) / "vantor/images/hud";
+    fs::copy_file(hudArt / "button-menu-default.png", hudArt / "button-uneven-default.png",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(hudArt / "button-nextPage-over.png", hudArt / "button-uneven-over.png",
+                  fs::copy_options::overwrite_existing);
+    float defaultW = 0, defaultH = 0, overW = 0, overH = 0;
+    ASSERT_TRUE(platform::ImageNode::naturalSize("vantor/images/hud/button-uneven-default.png",
+                                                 platform::Directory::Resource, defaultW, defaultH));
+    ASSERT_TRUE(platform::ImageNode::naturalSize("vantor/images/hud/button-uneven-over.png",
+                                                 platform::Directory::Resource, overW, overH));
+    ASSERT_NE(defaultW, overW) << "the fixture needs pictures of two sizes";
+
+    vantor::HudButton button("uneven", "", vantor::HudButton::Place::top_left, hud().group(), 0.6f);
+    ASSERT_NE(button.overImage(), nullptr);
+    EXPECT_FLOAT_EQ(button.defaultImage()->width(), defaultW);
+    EXPECT_FLOAT_EQ(button.overImage()->width(), overW);
+    EXPECT_FLOAT_EQ(button.overImage()->height(), overH);
+    EXPECT_FLOAT_EQ(button.width(), defaultW * 0.6f) << "the place and area follow the default picture";
 }
 
 TEST_F(HudTest, VisibilityFollowsTheStateOfTheGameEveryFrame) {
@@ -265,6 +292,34 @@ TEST_F(HudTest, AHotspotUnderAButtonCannotBePicked) {
     click(x, y);
     EXPECT_EQ(sentButtons(), std::vector<std::string>{"menu"});
     EXPECT_TRUE(recorded("hotspot").empty());
+}
+
+TEST_F(HudTest, DraggingAPressedHotspotOntoAButtonDropsItButLeavesItPressed) {
+    auto& scenes = *Vantor::instance().SceneManager;
+    const platform::Point menu = buttonCentre("menu");
+    const platform::Point corner = hotspotCentre("corner");
+    // The corner's far end lies clear of the menu button.
+    const platform::Point clear{corner.x + 25, corner.y + 15};
+    ASSERT_FALSE(hud().positionInBounds(clear.x, clear.y));
+    hover(clear.x, clear.y);
+    press(clear.x, clear.y);
+    vantor::Hotspot* pressed = scenes.primaryHotspot();
+    ASSERT_NE(pressed, nullptr);
+    ASSERT_EQ(pressed->getID(), "corner");
+
+    moveTo(menu.x, menu.y);
+    frames(1);
+    EXPECT_EQ(scenes.primaryHotspot(), nullptr) << "over the HUD nothing is picked, held or not";
+    EXPECT_TRUE(pressed->isPressed());
+    release(menu.x, menu.y);
+    EXPECT_TRUE(recorded("hotspot", "released").empty()) << "let go over the HUD: no release";
+    EXPECT_TRUE(pressed->isPressed()) << "it stays pressed";
+
+    // Only pressing and releasing it again lets it go, with its release.
+    click(clear.x, clear.y);
+    ASSERT_EQ(recorded("hotspot", "released").size(), 1u);
+    EXPECT_EQ(recorded("hotspot", "released")[0].text("id"), "corner");
+    EXPECT_FALSE(pressed->isPressed());
 }
 
 TEST_F(HudTest, HKeyForceHidesAndShowsAgain) {

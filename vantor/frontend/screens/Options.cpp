@@ -75,8 +75,7 @@ std::string Options::versionLine() {
         if (it == app.Build->end() || it->is_null()) return "";
         return it->is_string() ? it->get<std::string>() : it->dump();
     };
-    const auto info = platform::Native::systemInfo();
-    return field("version") + " | " + field("number") + " | " + info.platform + "-" + info.architecture + " | " +
+    return field("version") + " | " + field("number") + " | " + platform::Native::buildIdentifier() + " | " +
            field("type");
 }
 

@@ -1,5 +1,7 @@
 #include "vantor/frontend/widgets/Slider.h"
 
+#include <algorithm>
+
 #include "platform/display/Node.h"
 
 namespace vantor {
@@ -63,6 +65,15 @@ double Slider::valueAt(float x) const {
 
 void Slider::onHold(WidgetAt at) {
     if (at) setValue(valueAt(at->x));
+    Widget::onHold(at);
+}
+
+void Slider::onHoldOutside(WidgetAt at) {
+    if (!at) return;
+    // Past the right end the value is the one the slider's right edge gives; past the left, 0.
+    const float scale = _visual ? _visual->xScale : 1;
+    const double highest = valueAt(getPosition().x + _width * scale / 2);
+    setValue(std::clamp(valueAt(at->x), 0.0, highest));
     Widget::onHold(at);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Forty bars in an outline; the value (0 to about 1) shows as the bars up to value x 40 lit.
-// Holding the button over it sets the value from the pointer every frame.
+// Holding the button over it sets the value from the pointer every frame; a drag that began on
+// it goes on setting it after the pointer leaves it.
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     [[nodiscard]] double valueAt(float x) const;
 
     void onHold(WidgetAt at) override;
+    // Dragged past an end (or off it up or down), the value stays at the nearest end's value.
+    [[nodiscard]] bool keepsThePointer() const override { return true; }
+    void onHoldOutside(WidgetAt at) override;
 
 private:
     double _value = 0.5;

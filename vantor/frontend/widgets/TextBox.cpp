@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vantor/core/Vantor.h"
+#include "vantor/frontend/Frontend.h"
 #include "vantor/lib/Clipboard.h"
 
 namespace vantor {
@@ -30,6 +31,12 @@ std::string acceptable(const std::string& text, std::size_t room) {
         i += valid ? length : 1;
     }
     return out;
+}
+
+// With the menu layer closed over a popup still holding its box, the keys are the game's.
+bool menuClosed() {
+    const auto& frontend = Vantor::instance().Frontend;
+    return frontend && !frontend->isOpen();
 }
 
 std::size_t characters(const std::string& text) {
@@ -118,8 +125,12 @@ void TextBox::_focus(bool focused) {
     if (focused == _focused) return;
     _focused = focused;
     if (focused) {
-        _textListener = platform::Input::addTextListener([this](const std::string& text) { type(text); });
-        _keyListener = platform::Input::addKeyListener([this](const platform::KeyEvent& e) { _onKey(e); });
+        _textListener = platform::Input::addTextListener([this](const std::string& text) {
+            if (!menuClosed()) type(text);
+        });
+        _keyListener = platform::Input::addKeyListener([this](const platform::KeyEvent& e) {
+            if (!menuClosed()) _onKey(e);
+        });
         platform::Input::startTextInput();
     } else {
         if (_textListener) platform::Input::removeListener(_textListener);

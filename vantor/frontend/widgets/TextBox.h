@@ -3,7 +3,8 @@
 // takes the keyboard: typed text (through the window system's text input, so input methods
 // work), Backspace, and Ctrl+V or Shift+Insert to paste from the clipboard. It keeps at most
 // `maxLength` characters (64 unless given) and drops control characters, so a pasted page of
-// text cannot flood it. The owner reads the text when it needs it.
+// text cannot flood it. While the menu layer is closed over it the keys are the game's, not
+// its. The owner reads the text when it needs it.
 
 #include <memory>
 #include <string>

@@ -361,19 +361,17 @@ void Scene::fadeIn(double time, std::function<void()> onComplete,
     if (_destroyed) return;
     _cancelFade();
     if (Vantor::disableSnapshots) {
-        // The picture of what was on screen covers the new scene and fades away over it.
+        // The picture of what was on screen covers the new scene, whole, for the length of the
+        // fade; then it goes and the scene shows.
         _setCapture(capture ? std::move(capture) : captureScreen());
         _visual->alpha = 1;
-        auto done = [this, onComplete = std::move(onComplete)] {
-            _fade = 0;
-            _removeCapture();
-            if (onComplete) onComplete();
-        };
-        if (_capture)
-            _fade = platform::Tween::to(_capture, {.alpha = kFadedAlpha}, time, 0, platform::Easing::Linear,
-                                        done);
-        else
-            _fade = platform::Tween::to(_visual, {.alpha = 1.0f}, time, 0, platform::Easing::Linear, done);
+        _fade = platform::Tween::to(_visual, {.alpha = 1.0f}, time, 0, platform::Easing::Linear,
+                                    [this, onComplete = std::move(onComplete)] {
+                                        _fade = 0;
+                                        _visual->alpha = 1;
+                                        _removeCapture();
+                                        if (onComplete) onComplete();
+                                    });
         return;
     }
     _visual->alpha = kFadedAlpha;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -45,6 +46,10 @@ public:
         return std::nullopt;
     }
     virtual void onPuzzleSolved(const std::string& puzzle) { (void)puzzle; }
+    // The scenes this script goes to by itself (no hotspot of the scene file links to them):
+    // read ahead like linked scenes while the player looks around, so the change to one of them
+    // does not decode its pictures in its first frame. Asked once, after onLoad.
+    [[nodiscard]] virtual std::vector<std::string> scenesAhead() const { return {}; }
     // The scene is going away: stop the script's own animations, timers, sounds and listeners.
     virtual void destroy() {}
 };

@@ -77,6 +77,8 @@ public:
         return _use(itemId, hotspotId);
     }
 
+    std::vector<std::string> scenesAhead() const override { return {"chapter4/corridor/changing"}; }
+
 private:
     // The items whose use keeps the same tap's own reaction from running.
     static bool _heldBackBy(const std::string& itemId, const std::string& hotspotId) {

@@ -61,6 +61,8 @@ public:
         return ItemUse{true, std::nullopt};
     }
 
+    std::vector<std::string> scenesAhead() const override { return {"chapter4/seatingArea"}; }
+
 private:
     void _refresh() {
         for (const char* id : {"cube1", "cube2", "splitCubeLeft", "splitCubeRight", "doubleCube", "splitCubeLeftLasersOff",

@@ -60,6 +60,8 @@ protected:
         return false;
     }
 
+    std::vector<std::string> scenesAhead() const override { return {"chapter5/pool"}; }
+
 private:
     void _make(const std::string& word) {
         pool::clearWords();

@@ -61,6 +61,8 @@ public:
 
     [[nodiscard]] bool opening() const { return _opening; }
 
+    std::vector<std::string> scenesAhead() const override { return {"chapter5/corridor/cogMachine"}; }
+
 private:
     bool _opening = false;
 };

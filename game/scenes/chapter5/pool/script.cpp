@@ -35,6 +35,8 @@ public:
         else
             speak("I can't reach it from here and I'm not allowed in the pool.");
     }
+
+    std::vector<std::string> scenesAhead() const override { return {"chapter5/pool/close"}; }
 };
 
 }  // namespace

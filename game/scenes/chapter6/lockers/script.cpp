@@ -20,6 +20,8 @@ public:
         goToScene("chapter6/lockers/note");
         return ItemUse{true, std::nullopt};
     }
+
+    std::vector<std::string> scenesAhead() const override { return {"chapter6/lockers/note"}; }
 };
 
 }  // namespace

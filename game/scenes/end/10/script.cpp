@@ -50,6 +50,8 @@ public:
         _uncover = 0;
     }
 
+    std::vector<std::string> scenesAhead() const override { return {"intro/inside/computer"}; }
+
 private:
     void _step() {
         ++_picture;

@@ -42,6 +42,8 @@ public:
         if (_bars) _bars->cancel();
     }
 
+    std::vector<std::string> scenesAhead() const override { return {"end/9"}; }
+
 private:
     std::unique_ptr<LetterboxBars> _bars;
     bool _locked = false;

@@ -37,6 +37,8 @@ public:
 
     void update(int) override { lockInput(); }
 
+    std::vector<std::string> scenesAhead() const override { return {"end/10"}; }
+
 private:
     std::unique_ptr<LetterboxBars> _bars;
 };

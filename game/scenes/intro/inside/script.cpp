@@ -23,8 +23,9 @@ namespace {
 
 constexpr const char* kOpenCabinets = "hatchOpenCabinetsOpen";
 constexpr int kChapterOne = 2;
-// Spoken after "The hatch is locked shut." has faded while the computer is still unread.
-constexpr const char* kHatchNudge = "|No handle, no keyhole. That computer's screen is lit, though.|";
+// Spoken after "The hatch is locked shut." has faded while the computer is still unread. The
+// hatch has a ring pull drawn on it, so the line owns up to the ring rather than denying a handle.
+constexpr const char* kHatchNudge = "|The ring pull won't budge. That computer's screen is lit, though.|";
 
 class InsideScript : public vantor::Script {
 public:
@@ -88,6 +89,11 @@ public:
             if (auto& app = vantor::Vantor::instance(); app.Captions)
                 app.Captions->speak("|The hatch is locked shut.|", [] { speak(kHatchNudge); });
         }
+    }
+
+    std::vector<std::string> scenesAhead() const override {
+        // The hatch leads to chapter 1, or once the ending has been seen, the credits.
+        return {flagIsSet("endingJustSeen") ? "credits" : "chapter1"};
     }
 
 private:

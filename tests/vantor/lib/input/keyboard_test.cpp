@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TwoKeysInTheOrderFirstSeen", "z+ escape+ frame", {"z justPressed", "escape justPressed"}},
         KeyCase{
             "NamesAreLowerCased", "Escape+ frame ESCAPE- frame", {"escape justPressed", "escape justReleased"}},
+        // A key let go that was never seen going down (held since before the game listened)
+        // still says "released" once, and is then forgotten.
+        KeyCase{"ReleaseOfAKeyNeverSeenDown", "tab- frame frame", {"tab released"}},
         KeyCase{"NothingWithoutKeys", "frame frame", {}}),
     [](const auto& p) { return std::string(p.param.name); });
 

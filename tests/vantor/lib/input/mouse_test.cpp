@@ -327,6 +327,13 @@ TEST_F(MouseTest, OnAPhoneOnlyTouchesDriveThePointer) {
     EXPECT_EQ(log, (std::vector<std::string>{"U justPressed", "U justReleased", "U released"}));
 }
 
+TEST_F(MouseTest, InABrowserMouseEventsDriveTheButtons) {
+    start("web");
+    play("press frame release frame");
+    EXPECT_TRUE(mouse->isActive());
+    EXPECT_EQ(log, (std::vector<std::string>{"E justPressed", "U pressed", "E justReleased", "U released"}));
+}
+
 TEST_F(MouseTest, DestroyStopsListening) {
     start();
     mouse->destroy();

@@ -9,6 +9,7 @@
 
 #include "game/scripts/IntroMessages.h"
 #include "game/scripts/LetterboxBars.h"
+#include "game/scripts/NoWayBack.h"
 #include "game/scripts/ScriptHelpers.h"
 #include "game/scripts/TreasureTimer.h"
 #include "game/scripts/Typewriter.h"
@@ -49,6 +50,9 @@ public:
         } else {
             _bars->moveOut(false);
         }
+        // The ending's and the egg's messages run by themselves to their end: the back key must
+        // not walk out of them into the scene before (the last picture of the fall, the cabinets).
+        if (_variant != Variant::Normal) forgetTheWayBack();
 
         _typewriter = std::make_unique<Typewriter>(*scene, "label");
         if (flagIsSet("intro-wordShown")) {
@@ -71,6 +75,10 @@ public:
     void update(int) override {
         if (_timer) _timer->count();
         if (!_inputEnabled) lockInput();
+    }
+
+    std::vector<std::string> scenesAhead() const override {
+        return {_variant == Variant::Egg ? "credits" : "intro/inside"};
     }
 
 private:

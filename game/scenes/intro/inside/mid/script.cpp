@@ -8,6 +8,7 @@
 
 #include "game/scripts/IntroMessages.h"
 #include "game/scripts/LetterboxBars.h"
+#include "game/scripts/NoWayBack.h"
 #include "game/scripts/ScriptHelpers.h"
 #include "game/scripts/TreasureTimer.h"
 #include "vantor/core/Vantor.h"
@@ -65,6 +66,8 @@ public:
         }
     }
 
+    std::vector<std::string> scenesAhead() const override { return {"intro/inside/computer"}; }
+
 private:
     void _takeEgg() {
         _eggTaken = true;
@@ -74,6 +77,8 @@ private:
         addItem("easterEgg");
         lockInput();
         _bars->showTopAndBottom();
+        // From here the egg's ending runs by itself; the back key must not leave it halfway.
+        forgetTheWayBack();
         scene->performAfterDelay(2, [] {
             if (auto& app = vantor::Vantor::instance(); app.Inventory) app.Inventory->close();
             goToScene("intro/inside/computer");
