@@ -105,6 +105,12 @@ TEST(VantorConfigure, AppliesTheContentAreaAndAnFpsOverrideLeavesTheFileAlone) {
     EXPECT_EQ(platform::Window::contentWidth(), expected.contentWidth);
     EXPECT_EQ(platform::Window::contentHeight(), expected.contentHeight);
     EXPECT_GT(platform::Window::contentWidth(), platform::Window::contentHeight());
+    // Offscreen there is no screen, only the driver's made-up 4:3 display: the 1280 by 720
+    // window stands for the screen, so a headless run lays out as a 16:9 desktop does.
+    EXPECT_EQ(platform::Window::screenPixelWidth(), 1280);
+    EXPECT_EQ(platform::Window::screenPixelHeight(), 720);
+    EXPECT_EQ(platform::Window::contentWidth(), 569);
+    EXPECT_EQ(platform::Window::contentHeight(), 320);
     EXPECT_EQ(config.fps, 60);
     EXPECT_EQ(platform::Runtime::fps(), 60);
     EXPECT_EQ(platform::Storage::read("fps", Directory::Documents), "30");
