@@ -21,6 +21,7 @@
 #include "platform/core/Prefetch.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Gl.h"
+#include "platform/render/PictureDecoder.h"
 #include "platform/render/RenderCounters.h"
 #include "platform/storage/Storage.h"
 
@@ -199,6 +200,19 @@ void readCropping(const std::string& path, Texture& texture) {
     }
 }
 
+// Straight-alpha rows as decoded become what a texture keeps.
+void finishDecodedPicture(const std::string& path, Texture& texture) {
+    const std::size_t pixels = static_cast<std::size_t>(texture.width) * texture.height;
+    texture.opaque = true;
+    for (std::size_t i = 3; i < pixels * 4; i += 4)
+        if (texture.pending[i] != 255) {
+            texture.opaque = false;
+            break;
+        }
+    premultiply(texture.pending.data(), pixels);
+    readCropping(path, texture);
+}
+
 }  // namespace
 
 // Decodes without a word to the console (the prefetch worker may not write there); `error`
@@ -208,6 +222,13 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
     if (!std::filesystem::is_regular_file(absolutePath, ec)) {
         error = "image not found: " + absolutePath;
         return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->density = density > 0 ? density : 1;
+    texture->source = absolutePath;
+    if (decodePictureDirectly(absolutePath, texture->pending, texture->width, texture->height)) {
+        finishDecodedPicture(absolutePath, *texture);
+        return texture;
     }
     SDL_Surface* loaded = IMG_Load(absolutePath.c_str());
     if (!loaded) {
@@ -219,11 +240,8 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
         SDL_FreeSurface(loaded);
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>();
     texture->width = loaded->w;
     texture->height = loaded->h;
-    texture->density = density > 0 ? density : 1;
-    texture->source = absolutePath;
     texture->pending.resize(static_cast<std::size_t>(loaded->w) * loaded->h * 4);
     // Straight into the texture's rows where the file's pixels are plain colours: a converted
     // copy of a full-screen picture would be one more 4 MB at once, on each decoding thread.
@@ -253,15 +271,7 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
         SDL_FreeSurface(rgba);
     }
     SDL_FreeSurface(loaded);
-    const std::size_t pixels = static_cast<std::size_t>(texture->width) * texture->height;
-    texture->opaque = true;
-    for (std::size_t i = 3; i < pixels * 4; i += 4)
-        if (texture->pending[i] != 255) {
-            texture->opaque = false;
-            break;
-        }
-    premultiply(texture->pending.data(), pixels);
-    readCropping(absolutePath, *texture);
+    finishDecodedPicture(absolutePath, *texture);
     return texture;
 }
 
