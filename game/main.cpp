@@ -84,13 +84,18 @@ int main(int argc, char** argv) {
     }
     if (line->freshDocuments && !emptyFolder(line->documentsDir)) return 1;
 
-    if (!platform::Runtime::init(line->platformOptions(), &error)) {
+    const bool splash = line->splash.value_or(!autoplay);
+    auto options = line->platformOptions();
+    // The splash's first frame shows its own pictures, the main menu's the menu and the scene
+    // behind it: a start of the one kind must not decode the other's.
+    if (splash) options.startPictureList = "start-pictures-splash.txt";
+    if (!platform::Runtime::init(options, &error)) {
         std::cerr << "lidomere: " << error << "\n";
         return 1;
     }
     vantor::Vantor::cloudHostOverride = line->cloudHost;
     vantor::Vantor::configure(line->fps);
-    vantor::Vantor::showSplash = line->splash.value_or(!autoplay);
+    vantor::Vantor::showSplash = splash;
     if (!line->testcard) vantor::Vantor::instance().postInit();
     // While the game draws nothing of its own yet, the test card shows that the display works.
     if (line->testcard || platform::Stage::root()->numChildren() == 0)

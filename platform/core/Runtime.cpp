@@ -298,7 +298,7 @@ bool Runtime::init(const Options& options, std::string* error) {
 
     if (!setUpStorage(s.options, error)) return false;
     // The pictures the last start showed first are decoded while the window and driver start.
-    if (s.options.rememberStartPictures) detail::beginStartList();
+    if (s.options.rememberStartPictures) detail::beginStartList(s.options.startPictureList);
     // Should the start fail below, its decode threads stop with it.
     struct StopDecodesOnFailure {
         bool started = false;
@@ -448,11 +448,14 @@ void Runtime::step() {
     detail::runDueTimers(now);
     detail::runTweens(now);
     detail::runGuarded([] { Audio::poll(); });
-    detail::runGuarded([] { Http::poll(); });
+    // Transfers started before the first frame (the splash's puzzle list) begin with the
+    // second: their first step (name lookup, the secure connection's set-up) is no part of
+    // what the first frame shows.
+    if (s.frames > 1) detail::runGuarded([] { Http::poll(); });
     runFrameListeners();
     // One picture decoded ahead a frame goes to the GPU, so that the frame that first shows it
-    // does not have to.
-    detail::uploadPrefetchedTexture();
+    // does not have to; not in the first frame, which the whole start-up waits for.
+    if (s.frames > 1) detail::uploadPrefetchedTexture();
     // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
     if (s.drawHeadlessFrames || !s.options.headless || s.frameTimer) {
         detail::renderStage();

@@ -24,6 +24,8 @@ struct Options {
     // Keep, in the caches folder, the list of pictures this start decoded before its first
     // frame, and decode the last start's list from the outset (the game; not tests).
     bool rememberStartPictures = false;
+    // The list's file in the caches folder.
+    std::string startPictureList = "start-pictures.txt";
 };
 
 using FrameListenerId = std::uint64_t;

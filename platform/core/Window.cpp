@@ -17,6 +17,10 @@ struct WindowState {
     bool fullscreen = false;
     float contentWidth = 480, contentHeight = 320;
     int pixelWidth = 0, pixelHeight = 0;
+    // An offscreen run has no screen, only the driver's made-up display (4:3): the window it
+    // starts with stands for the screen, so a headless run lays out like a desktop window
+    // of that size.
+    int standInWidth = 0, standInHeight = 0;
     detail::Letterbox letterbox;
 };
 
@@ -51,6 +55,8 @@ void windowAttach(SDL_Window* window, bool headless, int pixelWidth, int pixelHe
     s.fullscreen = false;
     s.pixelWidth = pixelWidth;
     s.pixelHeight = pixelHeight;
+    s.standInWidth = headless ? pixelWidth : 0;
+    s.standInHeight = headless ? pixelHeight : 0;
     windowRefresh();
 }
 
@@ -58,6 +64,7 @@ void windowDetach() {
     auto& s = state();
     s.window = nullptr;
     s.pixelWidth = s.pixelHeight = 0;
+    s.standInWidth = s.standInHeight = 0;
     recompute();
 }
 
@@ -132,6 +139,7 @@ int Window::pixelHeight() {
 }
 
 int Window::screenPixelWidth() {
+    if (state().standInWidth > 0) return state().standInWidth;
     SDL_DisplayMode mode;
     int display = state().window ? SDL_GetWindowDisplayIndex(state().window) : 0;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(std::max(display, 0), &mode) == 0)
@@ -140,6 +148,7 @@ int Window::screenPixelWidth() {
 }
 
 int Window::screenPixelHeight() {
+    if (state().standInHeight > 0) return state().standInHeight;
     SDL_DisplayMode mode;
     int display = state().window ? SDL_GetWindowDisplayIndex(state().window) : 0;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(std::max(display, 0), &mode) == 0)

@@ -72,36 +72,64 @@ void pngWarning(png_structp, png_const_charp) {}
 
 // Each row filtered with "sub" (every byte minus the same byte of the pixel to its left), the
 // filter byte first: on the scenes' smooth tones it leaves small numbers that deflate well.
-void filterRows(const unsigned char* rgba, int width, int firstRow, int endRow, int channels, unsigned char* out) {
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels + 1;
-    for (int y = firstRow; y < endRow; ++y) {
-        const unsigned char* in = rgba + static_cast<std::size_t>(y) * width * 4;
-        unsigned char* o = out + static_cast<std::size_t>(y) * rowBytes;
-        *o++ = 1;  // PNG filter type "sub"
-        unsigned char left[4] = {0, 0, 0, 0};
-        for (int x = 0; x < width; ++x, in += 4)
-            for (int k = 0; k < channels; ++k) {
-                *o++ = static_cast<unsigned char>(in[k] - left[k]);
-                left[k] = in[k];
-            }
-    }
+void filterRow(const unsigned char* in, int width, int channels, unsigned char* o) {
+    *o++ = 1;  // PNG filter type "sub"
+    unsigned char left[4] = {0, 0, 0, 0};
+    for (int x = 0; x < width; ++x, in += 4)
+        for (int k = 0; k < channels; ++k) {
+            *o++ = static_cast<unsigned char>(in[k] - left[k]);
+            left[k] = in[k];
+        }
 }
 
-// Deflates one run of bytes at level 1 as a raw deflate segment. A segment that is not the last
-// ends on a byte boundary without the final-block bit, so segments made apart join into one stream.
-bool deflateSegment(const unsigned char* data, std::size_t size, bool last, std::vector<unsigned char>& out) {
+// One horizontal band of rows, filtered a few rows at a time and deflated at level 1 as a raw
+// deflate segment, with the checksum of its filtered bytes: neither the filtered picture nor a
+// worst-case output buffer is ever whole in memory (a screenshot is taken while a scene's
+// pictures are all held). A segment that is not the last ends on a byte boundary without the
+// final-block bit, so segments made apart join into one stream.
+struct Band {
+    std::vector<unsigned char> deflated;
+    uLong adler = 0;
+    std::size_t filteredBytes = 0;
+    bool ok = false;
+};
+
+void deflateBand(const unsigned char* rgba, int width, int firstRow, int endRow, int channels, bool last,
+                 Band& band) {
+    constexpr int kRowsAtOnce = 16;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels + 1;
+    std::vector<unsigned char> rows(rowBytes * kRowsAtOnce);
+    std::vector<unsigned char> chunk(std::size_t{1} << 16);
     z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    out.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool ok = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0;
-    out.resize(z.total_out);
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    band.adler = adler32(0, nullptr, 0);
+    bool ok = true;
+    for (int y = firstRow; y < endRow && ok; y += kRowsAtOnce) {
+        const int count = std::min(kRowsAtOnce, endRow - y);
+        for (int i = 0; i < count; ++i)
+            filterRow(rgba + static_cast<std::size_t>(y + i) * width * 4, width, channels, rows.data() + rowBytes * i);
+        const std::size_t size = rowBytes * count;
+        band.adler = adler32_z(band.adler, rows.data(), size);
+        band.filteredBytes += size;
+        const bool end = y + count >= endRow;
+        const int flush = end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH;
+        z.next_in = rows.data();
+        z.avail_in = static_cast<uInt>(size);
+        int rc = Z_OK;
+        do {
+            z.next_out = chunk.data();
+            z.avail_out = static_cast<uInt>(chunk.size());
+            rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            band.deflated.insert(band.deflated.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
+        } while (z.avail_out == 0);
+        if (ok && end) ok = last ? rc == Z_STREAM_END : z.avail_in == 0;
+    }
     deflateEnd(&z);
-    return ok;
+    band.ok = ok;
 }
 
 // Writes straight-alpha RGBA rows (top row first) as a PNG. Screenshots are taken many times a
@@ -114,34 +142,29 @@ bool writePng(const std::string& path, const unsigned char* rgba, int width, int
     for (std::size_t i = 0; i < count && opaque; ++i) opaque = rgba[i * 4 + 3] == 255;
     const int channels = opaque ? 3 : 4;
     const int colourType = opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels + 1;
 
-    std::vector<unsigned char> filtered(rowBytes * static_cast<std::size_t>(height));
     // Bands of at least 64 rows, one per thread, at most four threads: the machine is shared.
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int bands = std::clamp(std::min(height / 64, static_cast<int>(std::min(hardware, 4u))), 1, 4);
-    std::vector<std::vector<unsigned char>> compressed(static_cast<std::size_t>(bands));
-    std::vector<char> bandOk(static_cast<std::size_t>(bands), 0);
+    const int bandCount = std::clamp(std::min(height / 64, static_cast<int>(std::min(hardware, 4u))), 1, 4);
+    std::vector<Band> bands(static_cast<std::size_t>(bandCount));
     auto work = [&](int band) {
-        const int first = height * band / bands, end = height * (band + 1) / bands;
-        filterRows(rgba, width, first, end, channels, filtered.data());
-        bandOk[static_cast<std::size_t>(band)] =
-            deflateSegment(filtered.data() + rowBytes * first, rowBytes * (end - first), band == bands - 1,
-                           compressed[static_cast<std::size_t>(band)]);
+        const int first = height * band / bandCount, end = height * (band + 1) / bandCount;
+        deflateBand(rgba, width, first, end, channels, band == bandCount - 1, bands[static_cast<std::size_t>(band)]);
     };
     {
         std::vector<std::thread> helpers;
-        for (int band = 1; band < bands; ++band) helpers.emplace_back(work, band);
+        for (int band = 1; band < bandCount; ++band) helpers.emplace_back(work, band);
         work(0);
         for (auto& helper : helpers) helper.join();
     }
-    if (std::find(bandOk.begin(), bandOk.end(), 0) != bandOk.end()) {
+    if (std::any_of(bands.begin(), bands.end(), [](const Band& b) { return !b.ok; })) {
         error = "cannot compress the picture";
         return false;
     }
     // The zlib wrapper around the joined segments: a level-1 header and the checksum of it all.
-    const uLong adler = adler32_z(adler32(0, nullptr, 0), filtered.data(), filtered.size());
-    std::vector<unsigned char>().swap(filtered);  // a whole picture's bytes, not needed any more
+    uLong adler = bands.front().adler;
+    for (std::size_t i = 1; i < bands.size(); ++i)
+        adler = adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].filteredBytes));
     const unsigned char header[2] = {0x78, 0x01};
     unsigned char checksum[4];
     for (int i = 0; i < 4; ++i) checksum[i] = static_cast<unsigned char>(adler >> (24 - 8 * i));
@@ -180,9 +203,9 @@ bool writePng(const std::string& path, const unsigned char* rgba, int width, int
     static const png_byte kIend[5] = "IEND";
     constexpr std::size_t kChunk = 1 << 20;
     png_write_chunk(png, kIdat, header, sizeof header);
-    for (const auto& band : compressed)
-        for (std::size_t at = 0; at < band.size(); at += kChunk)
-            png_write_chunk(png, kIdat, band.data() + at, std::min(kChunk, band.size() - at));
+    for (const auto& band : bands)
+        for (std::size_t at = 0; at < band.deflated.size(); at += kChunk)
+            png_write_chunk(png, kIdat, band.deflated.data() + at, std::min(kChunk, band.deflated.size() - at));
     png_write_chunk(png, kIdat, checksum, sizeof checksum);
     png_write_chunk(png, kIend, nullptr, 0);
     png_destroy_write_struct(&png, &info);

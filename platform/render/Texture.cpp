@@ -21,6 +21,7 @@
 #include "platform/core/Prefetch.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Gl.h"
+#include "platform/render/PictureDecoder.h"
 #include "platform/render/RenderCounters.h"
 #include "platform/storage/Storage.h"
 
@@ -199,6 +200,19 @@ void readCropping(const std::string& path, Texture& texture) {
     }
 }
 
+// Straight-alpha rows as decoded become what a texture keeps.
+void finishDecodedPicture(const std::string& path, Texture& texture) {
+    const std::size_t pixels = static_cast<std::size_t>(texture.width) * texture.height;
+    texture.opaque = true;
+    for (std::size_t i = 3; i < pixels * 4; i += 4)
+        if (texture.pending[i] != 255) {
+            texture.opaque = false;
+            break;
+        }
+    premultiply(texture.pending.data(), pixels);
+    readCropping(path, texture);
+}
+
 }  // namespace
 
 // Decodes without a word to the console (the prefetch worker may not write there); `error`
@@ -208,6 +222,13 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
     if (!std::filesystem::is_regular_file(absolutePath, ec)) {
         error = "image not found: " + absolutePath;
         return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->density = density > 0 ? density : 1;
+    texture->source = absolutePath;
+    if (decodePictureDirectly(absolutePath, texture->pending, texture->width, texture->height)) {
+        finishDecodedPicture(absolutePath, *texture);
+        return texture;
     }
     SDL_Surface* loaded = IMG_Load(absolutePath.c_str());
     if (!loaded) {
@@ -219,11 +240,8 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
         SDL_FreeSurface(loaded);
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>();
     texture->width = loaded->w;
     texture->height = loaded->h;
-    texture->density = density > 0 ? density : 1;
-    texture->source = absolutePath;
     texture->pending.resize(static_cast<std::size_t>(loaded->w) * loaded->h * 4);
     // Straight into the texture's rows where the file's pixels are plain colours: a converted
     // copy of a full-screen picture would be one more 4 MB at once, on each decoding thread.
@@ -253,15 +271,7 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
         SDL_FreeSurface(rgba);
     }
     SDL_FreeSurface(loaded);
-    const std::size_t pixels = static_cast<std::size_t>(texture->width) * texture->height;
-    texture->opaque = true;
-    for (std::size_t i = 3; i < pixels * 4; i += 4)
-        if (texture->pending[i] != 255) {
-            texture->opaque = false;
-            break;
-        }
-    premultiply(texture->pending.data(), pixels);
-    readCropping(absolutePath, *texture);
+    finishDecodedPicture(absolutePath, *texture);
     return texture;
 }
 
@@ -343,6 +353,7 @@ unsigned usableCores() {
 // What the last start decoded before its first frame, and what this one has so far.
 struct StartList {
     bool recording = false;
+    std::string file;
     std::vector<std::string> read;      // "density<TAB>path" lines, paths in the resource folder
     std::vector<std::string> recorded;
     std::unordered_set<std::string> seen;
@@ -426,6 +437,10 @@ void poolLoop() {
 void startPool() {
     auto& pl = pool();
     if (!pl.threads.empty()) return;
+    // The threads' first pictures would make SDL learn the CPU's features from several threads
+    // at once, which can leave it believing there is no SSE2 (see Runtime::init); this thread
+    // has it learnt first.
+    SDL_SIMDGetAlignment();
     std::lock_guard lock(pl.mutex);
     pl.stopping = false;
     const unsigned count = std::min(4u, usableCores());
@@ -463,8 +478,6 @@ std::optional<std::string> resourceRelative(const std::string& absolutePath) {
     if (absolutePath.size() <= root.size() || absolutePath.compare(0, root.size(), root) != 0) return std::nullopt;
     return absolutePath.substr(root.size());
 }
-
-constexpr const char* kStartListFile = "start-pictures.txt";
 
 }  // namespace
 
@@ -592,12 +605,13 @@ void stopDecodePool() {
     prefetched().unclaimed.clear();
 }
 
-void beginStartList() {
+void beginStartList(const std::string& file) {
     auto& list = startList();
     list = StartList{};
     list.recording = true;
-    if (!Storage::isFile(kStartListFile, Directory::Caches)) return;  // the first start
-    auto text = Storage::read(kStartListFile, Directory::Caches);
+    list.file = file;
+    if (!Storage::isFile(file, Directory::Caches)) return;  // the first start
+    auto text = Storage::read(file, Directory::Caches);
     if (!text) return;
     std::vector<std::pair<std::string, float>> files;
     std::istringstream lines(*text);
@@ -630,7 +644,7 @@ void endStartList() {
     for (const auto& line : list.recorded) text += line + "\n";
     // Only a shortcut for the next start, so not flushed to the disk: a torn or failed write
     // costs the next start its head start and nothing else (the lines are checked when read).
-    (void)Storage::write(kStartListFile, Directory::Caches, text);
+    (void)Storage::write(list.file, Directory::Caches, text);
 }
 
 bool uploadPrefetchedTexture() {

@@ -80,7 +80,9 @@ void stopDecodePool();
 // The pictures of the resource folder decoded before the first frame are recorded, so that the
 // next start decodes them (decodeSoon) from the outset while the window and the driver start.
 // begin reads the last start's list and starts its decodes; end stores this start's list.
-void beginStartList();
+// `file` names the list in the caches folder: starts that show different things first (with
+// and without the splash) each keep their own.
+void beginStartList(const std::string& file = "start-pictures.txt");
 void endStartList();
 // Uploads the oldest prefetched picture still cached and not yet on the GPU; false when none.
 bool uploadPrefetchedTexture();

@@ -349,6 +349,15 @@ TEST_F(TextureCacheTest, AStartDecodesFromTheOutsetWhatTheLastStartShowedFirst) 
     detail::finishDecodesSoon();
     EXPECT_EQ(ImageNode::cacheBytes(), _before);
     detail::endStartList();
+
+    // A start of another kind keeps a list of its own and leaves this one alone.
+    const auto before = Storage::read("start-pictures.txt", Directory::Caches);
+    detail::beginStartList("start-pictures-other.txt");
+    EXPECT_EQ(ImageNode::cacheBytes(), _before) << "nothing of the other list is decoded";
+    (void)ImageNode::create("sub/e.png");
+    detail::endStartList();
+    EXPECT_EQ(Storage::read("start-pictures-other.txt", Directory::Caches).value_or(""), "2\tsub/e@2x.png\n");
+    EXPECT_EQ(Storage::read("start-pictures.txt", Directory::Caches), before);
     Storage::setDirectory(Directory::Caches, savedCaches);
 }
 

@@ -92,6 +92,39 @@ platform::Point centreOf(const platform::Bounds& box) {
     return {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
 }
 
+// Where a player taps a hotspot: its centre, or where the HUD, the inventory bar or the album
+// lies over that, the nearest point of it that takes the tap and that the pointer can reach
+// (it stays 10 units inside the visible area). Nothing free: the centre, so the tap names
+// what covers it.
+platform::Point aimAt(const SceneManager& scenes, const Hotspot& target, const platform::Bounds& box) {
+    const platform::Point centre = centreOf(box);
+    // Another hotspot over the centre is the scene's own layout, which the tap reports.
+    if (scenes.hotspotPickedAt(centre.x, centre.y) == &target || scenes.getHotspotAt(centre.x, centre.y) != &target)
+        return centre;
+    constexpr float kMargin = 10;
+    const float left = platform::Window::visibleOriginX() - platform::Window::contentCentreX() + kMargin;
+    const float top = platform::Window::visibleOriginY() - platform::Window::contentCentreY() + kMargin;
+    const float right = left + platform::Window::visibleContentWidth() - 2 * kMargin;
+    const float bottom = top + platform::Window::visibleContentHeight() - 2 * kMargin;
+    constexpr int kSteps = 16;
+    std::optional<platform::Point> best;
+    float bestDistance = 0;
+    for (int i = 1; i < kSteps; ++i) {
+        for (int j = 1; j < kSteps; ++j) {
+            const platform::Point p{box.xMin + box.width() * static_cast<float>(i) / kSteps,
+                                    box.yMin + box.height() * static_cast<float>(j) / kSteps};
+            if (p.x < left || p.x > right || p.y < top || p.y > bottom) continue;
+            if (scenes.hotspotPickedAt(p.x, p.y) != &target) continue;
+            const float distance = std::hypot(p.x - centre.x, p.y - centre.y);
+            if (!best || distance < bestDistance) {
+                best = p;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best.value_or(centre);
+}
+
 // A node's box is in content coordinates; the driver speaks centred ones.
 platform::Point centredCentreOf(const platform::Node& node) {
     const platform::Point c = centreOf(node.contentBounds());
@@ -600,14 +633,14 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
     }
     auto box = target->hitBox();
     if (!box) return _fail(c, "a hit box for hotspot " + quote(id), "none");
-    const platform::Point centre = centreOf(*box);
+    const platform::Point aim = aimAt(*scenes, *target, *box);
     const bool touch =
         app.Device ? !(app.Device->isDesktop() || app.Device->isWeb()) : platform::Input::mouseAsTouch();
 
     // What the scene manager will act on, named when it is not the hotspot meant.
     auto covered = [&]() {
         Hotspot* under = scenes->primaryHotspot();
-        platform::Point at = app.Mouse ? app.Mouse->getPosition() : centre;
+        platform::Point at = app.Mouse ? app.Mouse->getPosition() : aim;
         std::string got;
         if (under)
             got = "hotspot " + quote(under->getID().value_or("")) + " over it";
@@ -619,15 +652,15 @@ bool Autoplay::_tap(const Command& c, const std::string& id) {
         return _fail(c, "the pointer on hotspot " + quote(id) + " at " + point(at.x, at.y), got);
     };
 
-    _pointer(centre.x, centre.y, false);
+    _pointer(aim.x, aim.y, false);
     if (!_frames(c, 1)) return false;
     // With a mouse the hotspot is picked as the pointer hovers; under a finger, as it goes down.
     if (!touch && scenes->primaryHotspot() != target) return covered();
-    _pointer(centre.x, centre.y, true);
+    _pointer(aim.x, aim.y, true);
     if (!_frames(c, 1)) return false;
     if (touch && scenes->primaryHotspot() != target) return covered();
     if (!_frames(c, 1)) return false;
-    _pointer(centre.x, centre.y, false);
+    _pointer(aim.x, aim.y, false);
     return _frames(c, 1);
 }
 

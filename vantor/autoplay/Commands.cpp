@@ -138,8 +138,9 @@ const std::vector<Autoplay::Entry>& Autoplay::table() {
          },
          [](A& a, const C& c) { return a._frames(c, static_cast<std::uint64_t>(c.number)); }},
         {"tap", "tap ID",
-         "taps the scene's visible hotspot with that id, or else the HUD button with that key (\"camera\", "
-         "\"photoAlbum-closed\", \"nextPage\"); fails when something else would take the click",
+         "taps the scene's visible hotspot with that id at its centre (where the HUD or the inventory bar "
+         "lies over that, at the nearest point of it they leave free), or else the HUD button with that key "
+         "(\"camera\", \"photoAlbum-closed\", \"nextPage\"); fails when something else would take the click",
          [](R& r) { return readId(r, "an id"); }, [](A& a, const C& c) { return a._tap(c, c.words[0]); }},
         {"tapat", "tapat X Y", "clicks at (X, Y), centred coordinates", readPoint,
          [](A& a, const C& c) { return a._click(c, c.x, c.y, 1); }},

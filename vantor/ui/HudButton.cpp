@@ -27,7 +27,10 @@ HudButton::HudButton(std::string id, std::string imageName, Place place,
                                           _height))
         _width = _height = 0;
     _default = platform::ImageNode::create(base + "-default.png", _width, _height);
-    _over = platform::ImageNode::create(base + "-over.png", _width, _height);
+    // The "over" picture at its own size too; the button's place and area follow the default.
+    float overWidth = _width, overHeight = _height;
+    platform::ImageNode::naturalSize(base + "-over.png", platform::Directory::Resource, overWidth, overHeight);
+    _over = platform::ImageNode::create(base + "-over.png", overWidth, overHeight);
     if (_default) _group->insert(_default);
     if (_over) {
         _over->isVisible = false;

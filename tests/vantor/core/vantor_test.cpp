@@ -105,6 +105,12 @@ TEST(VantorConfigure, AppliesTheContentAreaAndAnFpsOverrideLeavesTheFileAlone) {
     EXPECT_EQ(platform::Window::contentWidth(), expected.contentWidth);
     EXPECT_EQ(platform::Window::contentHeight(), expected.contentHeight);
     EXPECT_GT(platform::Window::contentWidth(), platform::Window::contentHeight());
+    // Offscreen there is no screen, only the driver's made-up 4:3 display: the 1280 by 720
+    // window stands for the screen, so a headless run lays out as a 16:9 desktop does.
+    EXPECT_EQ(platform::Window::screenPixelWidth(), 1280);
+    EXPECT_EQ(platform::Window::screenPixelHeight(), 720);
+    EXPECT_EQ(platform::Window::contentWidth(), 569);
+    EXPECT_EQ(platform::Window::contentHeight(), 320);
     EXPECT_EQ(config.fps, 60);
     EXPECT_EQ(platform::Runtime::fps(), 60);
     EXPECT_EQ(platform::Storage::read("fps", Directory::Documents), "30");
@@ -409,6 +415,23 @@ TEST_F(VantorDataFilesTest, MissingOrInvalidGameAndBuildFilesReadAsAbsent) {
     Json extra = vantor.onError(Json::object());
     EXPECT_FALSE(extra.contains("version"));
     EXPECT_FALSE(extra.contains("build"));
+}
+
+// No settings.json and nothing the player set: silent, nothing muted, windowed, no music.
+TEST_F(VantorDataFilesTest, WithoutDefaultSettingsTheGameStartsSilentAndWindowed) {
+    put("settings.json", "{\"volume-master\": ");
+    platform::Window::setFullscreen(true);
+    Vantor& vantor = Vantor::instance();
+    vantor.startGame();
+    EXPECT_FALSE(vantor.Settings->defaults());
+    EXPECT_FALSE(platform::Window::isFullscreen());
+    for (const char* category : {"master", "music", "sfx", "vo", "background"}) {
+        SCOPED_TRACE(category);
+        EXPECT_EQ(vantor.AudioManager->getVolume(category), 0);
+        EXPECT_FALSE(vantor.AudioManager->isMuted(category));
+    }
+    EXPECT_TRUE(vantor.AudioManager->musicPlaylist().empty()) << "no music.json, no music";
+    EXPECT_FALSE(vantor.AudioManager->currentMusic());
 }
 
 TEST_F(VantorDataFilesTest, DataFilesThatAreNotObjectsReadAsAbsent) {

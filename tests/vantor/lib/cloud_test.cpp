@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/net/Http.h"
 #include "platform/net/HttpBackend.h"
 #include "platform/storage/Storage.h"
+#include "server/Store.h"
 #include "support/Headless.h"
 #include "support/LocalCloud.h"
 #include "vantor/core/EventBus.h"
@@ -123,6 +125,35 @@ TEST_F(CloudGameTest, ASaveExportedOnOneDeviceIsImportedOnAnother) {
     auto written = vantor::Utils::jsonDecode(*platform::Storage::read("game.save", Directory::Documents));
     ASSERT_TRUE(written);
     EXPECT_EQ((*written)["flags"]["cloudDoor"], "open") << "the import is written at once";
+}
+
+TEST_F(CloudGameTest, AnExportCarriesTheTimeTheGameTheBuildAndTheLiveSave) {
+    // A database of the test's own, so what the service stored can be read back as it came.
+    const std::string database = "sqlite:" + testsupport::makeTempDir("cloud-db") + "/cloud.db";
+    _cloud = std::make_unique<testsupport::LocalCloud>(testsupport::LocalCloud::defaults(), database);
+    Vantor& game = startGame(testsupport::makeTempDir("device"), cloud().base());
+    game.Flags->set("exported", Json(1));
+    const auto before = static_cast<long long>(std::time(nullptr));
+    auto id = exportSave(game);
+    const auto after = static_cast<long long>(std::time(nullptr));
+    ASSERT_TRUE(id);
+
+    auto body = lidomere::cloud::openStore(database, 1)->find(lidomere::cloud::Kind::Save, *id, 0);
+    ASSERT_TRUE(body);
+    auto payload = vantor::Utils::jsonDecode(*body);
+    ASSERT_TRUE(payload && payload->is_object());
+    std::vector<std::string> keys;
+    for (auto it = payload->begin(); it != payload->end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"build", "data", "game", "time", "version"}));
+    ASSERT_TRUE((*payload)["time"].is_number_integer()) << "whole seconds";
+    EXPECT_GE((*payload)["time"].get<long long>(), before);
+    EXPECT_LE((*payload)["time"].get<long long>(), after);
+    ASSERT_TRUE(game.Game && game.Build);
+    EXPECT_EQ((*payload)["game"], (*game.Game)["id"]);
+    EXPECT_EQ((*payload)["version"], (*game.Build)["version"]);
+    EXPECT_EQ((*payload)["build"], (*game.Build)["number"]);
+    EXPECT_EQ((*payload)["data"], game.SaveManager->get()) << "the live document";
+    EXPECT_EQ((*payload)["data"]["flags"]["exported"], 1) << "a flag set this frame, not yet written to the file";
 }
 
 TEST_F(CloudGameTest, ARefusedUploadKeepsItsCloudFileAndUnknownIdsImportNothing) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/core/Window.h"
+#include "platform/display/Image.h"
+#include "platform/storage/Storage.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
 #include "vantor/game/Captions.h"
@@ -109,6 +112,29 @@ TEST_F(HudTest, ButtonsSitInsideTheSafeAreaAtTheirOffsets) {
             EXPECT_NEAR((b.yMin + b.yMax) / 2, platform::Window::contentCentreY(), 0.01f);
         }
     }
+}
+
+TEST_F(HudTest, EachPictureOfAButtonKeepsItsOwnNaturalSize) {
+    // A button whose "over" picture is narrower than its default one.
+    namespace fs = std::filesystem;
+    const fs::path hudArt = fs::path(platform::Storage::directory(platform::Directory::Resource)) / "vantor/images/hud";
+    fs::copy_file(hudArt / "button-menu-default.png", hudArt / "button-uneven-default.png",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(hudArt / "button-nextPage-over.png", hudArt / "button-uneven-over.png",
+                  fs::copy_options::overwrite_existing);
+    float defaultW = 0, defaultH = 0, overW = 0, overH = 0;
+    ASSERT_TRUE(platform::ImageNode::naturalSize("vantor/images/hud/button-uneven-default.png",
+                                                 platform::Directory::Resource, defaultW, defaultH));
+    ASSERT_TRUE(platform::ImageNode::naturalSize("vantor/images/hud/button-uneven-over.png",
+                                                 platform::Directory::Resource, overW, overH));
+    ASSERT_NE(defaultW, overW) << "the fixture needs pictures of two sizes";
+
+    vantor::HudButton button("uneven", "", vantor::HudButton::Place::top_left, hud().group(), 0.6f);
+    ASSERT_NE(button.overImage(), nullptr);
+    EXPECT_FLOAT_EQ(button.defaultImage()->width(), defaultW);
+    EXPECT_FLOAT_EQ(button.overImage()->width(), overW);
+    EXPECT_FLOAT_EQ(button.overImage()->height(), overH);
+    EXPECT_FLOAT_EQ(button.width(), defaultW * 0.6f) << "the place and area follow the default picture";
 }
 
 TEST_F(HudTest, VisibilityFollowsTheStateOfTheGameEveryFrame) {

@@ -114,6 +114,18 @@ TEST_F(InventoryViewTest, StartsClosedOutOfSightAndSlidesUpWithItsSounds) {
     EXPECT_FLOAT_EQ(bar().group()->y, bar().getClosedY());
 }
 
+TEST_F(InventoryViewTest, APickUpPlaysItsSoundUnlessSilent) {
+    silence();
+    inventory().addItem("cog", true);
+    EXPECT_FALSE(isPlaying("inventory-pickupItem")) << "a silent add";
+    inventory().addItem("cog");
+    EXPECT_TRUE(isPlaying("inventory-pickupItem"));
+    EXPECT_EQ(playedVolume("inventory-pickupItem"), 0.25);
+    silence();
+    inventory().dropItem("cog");
+    EXPECT_FALSE(isPlaying("inventory-pickupItem"));
+}
+
 TEST_F(InventoryViewTest, TheIKeyAndTheHudButtonToggleTheBar) {
     key("i");
     EXPECT_TRUE(bar().isOpen());

@@ -110,6 +110,9 @@ public:
     // Rebuilds the current scene from its file, instantly, leaving the history alone.
     void reloadCurrentScene();
     [[nodiscard]] Hotspot* getHotspotAt(float x, float y) const;
+    // The hotspot a press at (x, y) would act on: none where the HUD, the inventory bar or the
+    // album lies over the point.
+    [[nodiscard]] Hotspot* hotspotPickedAt(float x, float y) const { return _pickAt(x, y); }
 
     // Runs one action text; anything but a text does nothing.
     void performAction(const Json& action);
