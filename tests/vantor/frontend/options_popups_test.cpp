@@ -22,6 +22,7 @@
 #include "vantor/frontend/MenuWorld.h"
 #include "vantor/frontend/Popup.h"
 #include "vantor/frontend/popups/ErrorPopup.h"
+#include "vantor/frontend/widgets/Label.h"
 #include "vantor/frontend/screens/Options.h"
 #include "vantor/frontend/widgets/Button.h"
 #include "vantor/frontend/widgets/Label.h"
@@ -265,6 +266,41 @@ TEST_F(PopupTest, AnErrorDuringPlayOpensTheErrorPopupAndTheGameGoesOn) {
     platform::Timer::after(1, [] { throw std::runtime_error("a fault in play"); });
     play("frames 3\nexpect frontend open\nexpect popup error\nwidget continue\nexpect frontend closed\n"
          "expect scene sample/hall\n");
+}
+
+// A stack trace taller than the screen would run over the title and push Continue and Close Game
+// off its bottom edge: the message keeps the lines that fit between them, and Continue is
+// reached as a player would.
+TEST_F(PopupTest, ALongStackTraceLeavesTheErrorPopupsButtonsOnTheScreen) {
+    start();
+    play("widget play\nwait 9\ngoto sample/hall\n");
+    std::string trace;
+    for (int frame = 0; frame < 80; ++frame) trace += "#" + std::to_string(frame) + " in a deep function of the game\n";
+    frontend().openPopup("error", {{"type", "unhandled"}, {"error", {{"message", "boom"}, {"stackTrace", trace}}}});
+    play("expect popup error\n");
+    auto* popup = frontend().getPopup("error");
+    ASSERT_NE(popup, nullptr);
+    auto* caption = dynamic_cast<vantor::Label*>(popup->getWidget("caption"));
+    ASSERT_NE(caption, nullptr);
+    const std::string shown = caption->getText();
+    EXPECT_EQ(shown.rfind("Message: boom\nStack Trace: #0 in a deep function of the game\n", 0), 0u) << shown;
+    EXPECT_TRUE(shown.ends_with("\n...\n")) << shown;
+    EXPECT_LT(shown.size(), trace.size());
+    auto* title = popup->getWidget("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(caption->getPosition().y - caption->getHeight() / 2, title->getPosition().y + title->getHeight() / 2)
+        << "the message runs over the title";
+    const float bottom = platform::Window::visibleContentHeight() / 2;
+    for (const char* id : {"continue", "close"}) {
+        auto* button = popup->getWidget(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_LE(button->getPosition().y + button->getHeight() / 2, bottom) << id << " below the screen's edge";
+    }
+    play("widget continue\nexpect frontend closed\nexpect scene sample/hall\n");
+
+    // A message that fits is shown whole.
+    EXPECT_EQ(vantor::ErrorPopup::fitted("Message: boom\nStack Trace: a\n", "", 0.85f * 480, 300),
+              "Message: boom\nStack Trace: a\n");
 }
 
 // The saved document without its frame count, which every save moves on.
