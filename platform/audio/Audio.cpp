@@ -277,6 +277,19 @@ bool readWavLayout(const std::string& path, WavLayout& layout) {
     }
 }
 
+// Whether the device's converter takes the file's samples. A sound it does not take is decoded
+// whole instead, which fails at once with the reason, rather than at every play.
+bool convertible(const WavLayout& layout) {
+    auto& s = state();
+    if (layout.channels > 255) return false;
+    SDL_AudioStream* converter =
+        SDL_NewAudioStream(layout.format, static_cast<Uint8>(layout.channels), layout.frequency, s.deviceFormat,
+                           static_cast<Uint8>(s.deviceChannels), s.deviceFrequency);
+    if (!converter) return false;
+    SDL_FreeAudioStream(converter);
+    return true;
+}
+
 // Starts a streamed effect on a channel (replacing any); false when its file cannot be opened.
 bool startStream(int channel, const std::shared_ptr<const WavLayout>& layout, int loops, std::uint64_t token) {
     auto& s = state();
@@ -469,7 +482,8 @@ std::shared_ptr<Sound> Sound::load(const std::string& path, Directory dir, bool 
         duration = std::max(0.0, Mix_MusicDuration(data->music) * 1000.0);
     } else if (WavLayout layout; readWavLayout(*full, layout) &&
                static_cast<double>(layout.dataBytes) / layout.frameBytes * 1000.0 / layout.frequency >=
-                   state().streamFromMs) {
+                   state().streamFromMs &&
+               convertible(layout)) {
         duration = static_cast<double>(layout.dataBytes) / layout.frameBytes * 1000.0 / layout.frequency;
         data->streamed = std::make_shared<const WavLayout>(std::move(layout));
     } else {

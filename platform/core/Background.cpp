@@ -34,6 +34,17 @@ struct Worker {
     // Main thread only: steps waiting for their input.
     std::deque<std::function<bool(bool)>> steps;
 
+    // A process leaving by exit() without a shutdown (the display's connection lost, say)
+    // still lets queued work, a save among it, finish instead of aborting on a running thread.
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+
     void loop() {
         std::unique_lock lock(mutex);
         for (;;) {

@@ -33,6 +33,16 @@ struct Worker {
     bool stopping = false;
     std::thread thread;
 
+    // Leaving by exit() without a shutdown must not abort on a running thread.
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+
     void loop() {
         // Below the frame loop and the GL driver's threads: on a machine with few cores a
         // frame must not wait for a picture it may never show.

@@ -448,7 +448,10 @@ void Runtime::step() {
     detail::runDueTimers(now);
     detail::runTweens(now);
     detail::runGuarded([] { Audio::poll(); });
-    detail::runGuarded([] { Http::poll(); });
+    // Transfers started before the first frame (the splash's puzzle list) begin with the
+    // second: their first step (name lookup, the secure connection's set-up) is no part of
+    // what the first frame shows.
+    if (s.frames > 1) detail::runGuarded([] { Http::poll(); });
     runFrameListeners();
     // One picture decoded ahead a frame goes to the GPU, so that the frame that first shows it
     // does not have to; not in the first frame, which the whole start-up waits for.

@@ -82,6 +82,10 @@ struct RendererState {
     // The open batch covers what is under it: drawn without blending, which gives the same
     // pixels (source alpha 1 keeps nothing of the destination) for less fill work.
     bool batchOpaque = false;
+    // The open batch maps texels one to one onto whole pixels: sampled nearest, which reads each
+    // pixel's own texel as filtering would, for a fraction of the work of a software rasteriser.
+    bool batchNearest = false;
+    GLuint nearestSampler = 0;
     std::vector<Target> targets;
     RenderTarget screen;
     std::vector<std::unique_ptr<RenderTarget>> temps;
@@ -161,7 +165,9 @@ void submit(ShaderProgram& program, GLuint texture) {
     glCheck(glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(r.indices.size() * sizeof(std::uint32_t)), r.indices.data(),
                          GL_STREAM_DRAW));
+    if (r.batchNearest) glCheck(glBindSampler(0, r.nearestSampler));
     glCheck(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indices.size()), GL_UNSIGNED_INT, nullptr));
+    if (r.batchNearest) glCheck(glBindSampler(0, 0));
     renderCounters().drawCalls++;
     r.vertices.clear();
     r.indices.clear();
@@ -213,6 +219,7 @@ void flush() {
     r.batchMode = -1;
     r.batchTexture = 0;
     r.batchOpaque = false;
+    r.batchNearest = false;
 }
 
 void appendQuad(const Vertex (&q)[4]) {
@@ -226,15 +233,16 @@ enum Mode : int { kFlat = 0, kTextured = 1, kShape = 2, kShapeTextured = 3 };
 
 // Painter's order is kept: a draw joins the open batch when it needs the same program and, for
 // textured modes, the same texture.
-void useBatch(int mode, GLuint texture, bool opaque = false) {
+void useBatch(int mode, GLuint texture, bool opaque = false, bool nearest = false) {
     auto& r = R();
     bool textured = mode == kTextured || mode == kShapeTextured;
-    if (r.batchMode >= 0 &&
-        (r.batchMode != mode || (textured && r.batchTexture != texture) || r.batchOpaque != opaque))
+    if (r.batchMode >= 0 && (r.batchMode != mode || (textured && r.batchTexture != texture) ||
+                             r.batchOpaque != opaque || r.batchNearest != nearest))
         flush();
     r.batchMode = mode;
     if (textured) r.batchTexture = texture;
     r.batchOpaque = opaque;
+    r.batchNearest = nearest && r.nearestSampler != 0;
 }
 
 void bindTarget(const Target& t) {
@@ -348,7 +356,7 @@ void emitSegment(const Affine& m, Point p0, Point p1, float width, Colour colour
 }
 
 void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Colour tint, GLuint texture,
-                      bool opaque = false) {
+                      bool opaque = false, bool nearest = false) {
     const float xs[4] = {-hw, hw, hw, -hw}, ys[4] = {-hh, -hh, hh, hh};
     const float us[4] = {uv.u0, uv.u1, uv.u1, uv.u0}, vs[4] = {uv.v0, uv.v0, uv.v1, uv.v1};
     Vertex q[4];
@@ -360,7 +368,7 @@ void emitTexturedQuad(const Affine& m, float hw, float hh, const UvRect& uv, Col
         v.mode = kTextured;
         q[i] = v;
     }
-    useBatch(kTextured, texture, opaque);
+    useBatch(kTextured, texture, opaque, nearest);
     appendQuad(q);
 }
 
@@ -529,8 +537,19 @@ Colour tintOf(const Node& node) {
 
 void drawNode(Node& node, const Affine& parent, float parentAlpha);
 
+// Whether `m` puts the whole texture of a box of half size (hw, hh) texel for pixel onto whole
+// pixels of the target, unturned: every pixel centre then falls on a texel centre.
+bool texelForPixel(const Affine& m, float hw, float hh, const Texture& texture) {
+    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;
+    if (std::fabs(m.a * 2 * hw - static_cast<float>(texture.width)) > 1e-3f ||
+        std::fabs(m.d * 2 * hh - static_cast<float>(texture.height)) > 1e-3f)
+        return false;
+    const Point corner = m.apply(-hw, -hh);
+    return std::fabs(corner.x - std::round(corner.x)) < 1e-3f && std::fabs(corner.y - std::round(corner.y)) < 1e-3f;
+}
+
 void drawTextured(Node& node, Affine m, float alpha, Texture& texture, const UvRect& uv, float hw, float hh,
-                  bool snap) {
+                  bool snap, bool wholeTexture = false) {
     if (!texture.ensureUploaded()) return;
     Colour tint = withAlpha(tintOf(node), alpha);
     if (auto* effect = effectOf(node)) {
@@ -548,7 +567,8 @@ void drawTextured(Node& node, Affine m, float alpha, Texture& texture, const UvR
     }
     // A picture without a see-through pixel, drawn whole at full opacity and unmasked.
     const bool opaque = texture.opaque && tint.a >= 1.0f && activeMasks() == 0;
-    emitTexturedQuad(m, hw, hh, uv, tint, texture.id, opaque);
+    const bool nearest = wholeTexture && m.a > 0 && m.d > 0 && texelForPixel(m, hw, hh, texture);
+    emitTexturedQuad(m, hw, hh, uv, tint, texture.id, opaque, nearest);
 }
 
 std::shared_ptr<Texture> fillImageOf(Node& node) {
@@ -782,7 +802,7 @@ void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
                  1);
         endTarget();
         state->rendering = false;
-        drawTextured(node, m, alpha, *fresh.texture(), UvRect{}, node.w / 2, node.h / 2, false);
+        drawTextured(node, m, alpha, *fresh.texture(), UvRect{}, node.w / 2, node.h / 2, false, true);
         flush();
         return;
     }
@@ -809,7 +829,7 @@ void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
         node.markDrawn();
         renderCounters().snapshotsRedrawn++;
     }
-    drawTextured(node, m, alpha, *target.texture(), UvRect{}, node.w / 2, node.h / 2, false);
+    drawTextured(node, m, alpha, *target.texture(), UvRect{}, node.w / 2, node.h / 2, false, true);
 }
 
 bool pushMask(Node& node, const Affine& m) {
@@ -939,6 +959,11 @@ bool rendererInit(bool headless, std::string* error) {
     glCheck(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ibo));
     bindVertexLayout();
     r.white = makeWhite();
+    glCheck(glGenSamplers(1, &r.nearestSampler));
+    glCheck(glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    glCheck(glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    glCheck(glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    glCheck(glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
     glCheck(glDisable(GL_DEPTH_TEST));
     glCheck(glDisable(GL_CULL_FACE));
     glCheck(glEnable(GL_BLEND));
@@ -962,6 +987,8 @@ void rendererShutdown() {
     if (r.lastFence) glDeleteSync(static_cast<GLsync>(r.lastFence));
     r.lastFence = nullptr;
     if (r.white) glDeleteTextures(1, &r.white);
+    if (r.nearestSampler) glDeleteSamplers(1, &r.nearestSampler);
+    r.nearestSampler = 0;
     if (r.vbo) glDeleteBuffers(1, &r.vbo);
     if (r.ibo) glDeleteBuffers(1, &r.ibo);
     if (r.vao) glDeleteVertexArrays(1, &r.vao);

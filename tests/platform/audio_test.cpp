@@ -43,6 +43,8 @@ protected:
         testsupport::writeWav(dir + "long.wav", 2000);
         testsupport::writeWav(dir + "medium.wav", 400);
         testsupport::writeWav(dir + "stereo.wav", 400, 44100, 2, 7);
+        // Plain samples the layout reader takes, in more channels than the mixer can convert.
+        testsupport::writeWav(dir + "nine.wav", 400, 22050, 9);
         testsupport::writeOgg(dir + "tone.ogg", 300);
         testsupport::writeMp3(dir + "tone.mp3", 300);
         std::ofstream(dir + "garbage.wav") << "this is not a sound at all, just some text";
@@ -114,9 +116,11 @@ TEST_F(AudioTest, BadFilesGiveNothingAndOneConsoleLine) {
         const char* file;
         bool stream;
     };
+    // Long enough to be read from its file as it plays, "nine.wav" too.
+    Sound::setStreamFromMs(300);
     for (const Case& c : {Case{"missing.wav", false}, Case{"missing.ogg", true}, Case{"garbage.wav", false},
                           Case{"garbage.ogg", true}, Case{"empty.wav", false}, Case{"../outside.wav", false},
-                          Case{"", false}}) {
+                          Case{"", false}, Case{"nine.wav", false}}) {
         testsupport::ConsoleCapture console;
         EXPECT_EQ(load(c.file, c.stream), nullptr) << c.file;
         EXPECT_EQ(console.linesWith("File error: "), 1) << c.file << ": " << console.finish();

@@ -3,14 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/core/Background.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Capture.h"
 #include "platform/display/Snapshot.h"
@@ -478,6 +481,23 @@ TEST(Background, WorkRunsInOrderOffTheMainThreadAndCompletesOnIt) {
     EXPECT_TRUE(completed);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find("disk on fire"), std::string::npos);
+}
+
+// Leaving by exit() without a shutdown (what the display library does when the connection to
+// the display is lost) ends with the process's own status once queued work has finished; it
+// used to abort on the workers' running threads.
+TEST(Background, AProcessLeavingByExitWithWorkersRunningEndsWithItsOwnStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Background::run([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::cerr << "the queued work finished" << std::endl;
+            });
+            Prefetch::run([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "the queued work finished");
 }
 
 }  // namespace

@@ -191,3 +191,40 @@ TEST_F(FrameCacheTest, UnchangedFramesDrawNothingAndChangesRedrawOnlyTheirSnapsh
 }
 
 }  // namespace
+
+// A snapshot shown texel for pixel (the scenes of a cross-fade) shows each of its pixels exactly,
+// however it is sampled; moved by half a pixel it is still filtered between its texels.
+TEST_F(FrameCacheTest, ASnapshotAtItsOwnSizeShowsItsPixelsExactlyAndOneBetweenPixelsIsFiltered) {
+    // One pixel squares: any sampling off the texel centres shows as grey.
+    testsupport::writePng(resource("checker.png"), 200, 120, [](int x, int y) {
+        const int v = (x + y) % 2 ? 255 : 0;
+        return testsupport::Rgba{v, v, 255 - v, 255};
+    });
+    auto snapshot = SnapshotNode::create(100, 60);
+    snapshot->group()->insert(ImageNode::create("checker.png", 100, 60));
+    snapshot->x = Window::contentCentreX();
+    snapshot->y = Window::contentCentreY();
+    root()->insert(snapshot);
+    const float scale = Window::contentScale();
+    const int left = static_cast<int>(std::lround((snapshot->x - 50 - Window::visibleOriginX()) * scale));
+    const int top = static_cast<int>(std::lround((snapshot->y - 30 - Window::visibleOriginY()) * scale));
+
+    Frame aligned = testsupport::renderFrame();
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int v = (x + y) % 2 ? 255 : 0;
+            const auto c = aligned.pixel(left + x, top + y);
+            if (c.r != v || c.g != v || c.b != 255 - v || c.a != 255) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the snapshot shown other than its own";
+
+    snapshot->x += 0.5f / scale;
+    Frame between = testsupport::renderFrame();
+    int grey = 0;
+    for (int x = 20; x < 180; ++x) {
+        const auto c = between.pixel(left + x, top + 60);
+        if (c.r > 40 && c.r < 215) ++grey;
+    }
+    EXPECT_GT(grey, 150) << "half a pixel off, neighbouring texels are blended";
+}
