@@ -57,6 +57,10 @@ public:
     }
     void onPuzzleSolved(const std::string& puzzle) override { probe.call("onPuzzleSolved", puzzle); }
     void destroy() override { probe.call("destroy"); }
+    [[nodiscard]] std::vector<std::string> scenesAhead() const override {
+        if (probe.failIn.count("scenesAhead")) throw std::runtime_error("boom in scenesAhead");
+        return {};
+    }
 };
 
 class BrokenFactoryScript : public vantor::Script {
@@ -133,6 +137,7 @@ TEST_F(ScriptTest, AFailingCallbackIsReportedAndTheSceneRunsOn) {
     };
     const std::vector<Case> cases = {
         {"onLoad", [] {}},
+        {"scenesAhead", [] {}},
         {"update", [] { frames(1); }},
         {"onHotspotPress", [] { click(0, 0); }},
         {"onHotspotRelease", [] { click(0, 0); }},
@@ -150,7 +155,9 @@ TEST_F(ScriptTest, AFailingCallbackIsReportedAndTheSceneRunsOn) {
         EXPECT_EQ(error.text("functionName"), c.callback);
         EXPECT_EQ(error.text("errorMessage"), std::string("boom in ") + c.callback);
         EXPECT_EQ(error.text("stackTrace"), "");
-        EXPECT_EQ(error.has("scene"), std::string(c.callback) == "onLoad");
+        // Those asked while the scene is built name it.
+        const bool whileBuilt = std::string(c.callback) == "onLoad" || std::string(c.callback) == "scenesAhead";
+        EXPECT_EQ(error.has("scene"), whileBuilt);
         if (error.has("scene")) {
             EXPECT_EQ(error.text("scene"), kScripted);
         }
@@ -161,7 +168,7 @@ TEST_F(ScriptTest, AFailingCallbackIsReportedAndTheSceneRunsOn) {
         const auto errorsBefore = errors.size();
         frames(2);
         EXPECT_EQ(scene().getFrames(), framesBefore + 2);
-        if (std::string(c.callback) != "onLoad") {
+        if (!whileBuilt) {
             c.trigger();
             EXPECT_GT(errors.size(), errorsBefore);
         }

@@ -262,9 +262,11 @@ void SceneManager::_buildScene(const std::string& name, bool fadeIn,
     if (_currentScene.get() != scene) return;
     // Where the player may go next (and back), read while they look around.
     auto next = ScenePrefetcher::linksOf(scene->config());
-    if (const Script* script = scene->getScript())
-        for (auto& ahead : script->scenesAhead())
-            if (std::find(next.begin(), next.end(), ahead) == next.end()) next.push_back(std::move(ahead));
+    // Asked like any other script function: what it throws is reported and the change goes on.
+    std::vector<std::string> named;
+    scene->callScriptFunction("scenesAhead", [&named](Script& script) { named = script.scenesAhead(); });
+    for (auto& ahead : named)
+        if (std::find(next.begin(), next.end(), ahead) == next.end()) next.push_back(std::move(ahead));
     if (!_sceneHistory.empty() &&
         std::find(next.begin(), next.end(), _sceneHistory.back()) == next.end())
         next.push_back(_sceneHistory.back());

@@ -165,7 +165,8 @@ void Scene::_reportScriptError(const std::string& functionName, const std::strin
     Event event("unhandledError", "",
                 {{"functionName", functionName}, {"errorMessage", message}, {"stackTrace", ""}});
     // A failure while the scene is being built names the scene.
-    if (functionName == "onLoad" || functionName == "constructor") event.fields["scene"] = _name;
+    if (functionName == "onLoad" || functionName == "constructor" || functionName == "scenesAhead")
+        event.fields["scene"] = _name;
     EventBus::dispatch(event);
 }
 
