@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/Runtime.h"
+#include "platform/display/Snapshot.h"
 #include "platform/render/ImageLoader.h"
+#include "platform/render/RenderState.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/render/Texture.h"
 
 namespace platform {
@@ -91,6 +94,22 @@ std::shared_ptr<SpriteNode> SpriteNode::create(const std::string& sheetPath, int
 
 void SpriteNode::setFrame(int index) {
     _frame = std::clamp(index, 0, _frameCount - 1);
+}
+
+void releasePictures(Node& root) {
+    if (auto* state = root.renderState()) {
+        state->text.reset();
+        state->fillImage.reset();
+        state->fillImagePath.clear();
+        state->target.reset();
+        state->drawnValid = false;
+    }
+    if (auto* image = dynamic_cast<ImageNode*>(&root)) image->_texture.reset();
+    if (auto* sprite = dynamic_cast<SpriteNode*>(&root)) sprite->_texture.reset();
+    if (auto* snapshot = dynamic_cast<SnapshotNode*>(&root); snapshot && snapshot->group())
+        releasePictures(*snapshot->group());
+    if (auto* group = dynamic_cast<Group*>(&root))
+        for (const auto& child : group->children()) releasePictures(*child);
 }
 
 std::shared_ptr<Mask> Mask::create(const std::string& path, Directory dir) {

@@ -61,6 +61,7 @@ public:
 protected:
     ImageNode() = default;
     std::shared_ptr<Texture> _texture;
+    friend void releasePictures(Node& root);
 };
 
 // One frame of a uniform sprite sheet: frames laid out left to right, top to bottom.
@@ -82,8 +83,16 @@ public:
 protected:
     SpriteNode() = default;
     std::shared_ptr<Texture> _texture;
+    friend void releasePictures(Node& root);
     int _frame = 0, _frameCount = 1, _frameWidth = 0, _frameHeight = 0;
 };
+
+// Lets go of every picture a subtree taken off the stage for good still holds (images, sprite
+// sheets, rasterised text, shape fills, snapshot targets), so that their memory goes back now
+// rather than when the last holder of the nodes lets them go (a scene that has left is kept a
+// frame longer while its callbacks may still be running). The nodes stay usable, but draw no
+// pictures any more.
+void releasePictures(Node& root);
 
 // A greyscale image used as a mask (luminance is coverage; outside the image is hidden).
 class Mask {

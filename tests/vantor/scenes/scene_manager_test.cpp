@@ -8,10 +8,12 @@
 
 #include "platform/core/Window.h"
 #include "platform/display/Capture.h"
+#include "platform/display/Image.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Snapshot.h"
 #include "platform/input/Input.h"
 #include "platform/native/Native.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
 #include "vantor/core/managers/SceneManager.h"
@@ -141,6 +143,37 @@ TEST_F(SceneManagerTest, InstantChangesAndUnrecordedChanges) {
     manager().clearSceneHistory();
     EXPECT_FALSE(manager().canGoToPreviousScene());
     EXPECT_TRUE(manager().hasSceneBeenVisited(kC));
+}
+
+// The first picture shown anywhere in the subtree.
+std::shared_ptr<platform::Texture> firstPicture(const platform::Node& node) {
+    if (auto* image = dynamic_cast<const platform::ImageNode*>(&node); image && image->texture()) return image->texture();
+    const platform::Group* group = dynamic_cast<const platform::Group*>(&node);
+    if (auto* snapshot = dynamic_cast<const platform::SnapshotNode*>(&node)) group = snapshot->group().get();
+    if (group)
+        for (const auto& child : group->children())
+            if (auto found = firstPicture(*child)) return found;
+    return nullptr;
+}
+
+TEST_F(SceneManagerTest, AScenePassedThroughHoldsNoPictureWhileTheNextIsBuilt) {
+    // Instantly, and at the end of a cross-fade: the scene that went still exists until the
+    // next frame, but none of its pictures is held beyond the cache's own copy.
+    for (const bool instant : {true, false}) {
+        SCOPED_TRACE(instant ? "instant" : "cross-fade");
+        auto picture = firstPicture(*manager().getCurrentScene()->getVisual());
+        ASSERT_NE(picture, nullptr) << "the scene shows its background";
+        std::weak_ptr<platform::Texture> held = picture;
+        picture.reset();
+        manager().goToScene(manager().getCurrentSceneName() == kA ? kC : kA, instant);
+        if (!instant) {
+            ASSERT_NE(manager().previousScene(), nullptr);
+            frames(kFadeFrames);
+            EXPECT_EQ(manager().previousScene(), nullptr) << "the fade has ended";
+        }
+        platform::ImageNode::purgeCache();
+        EXPECT_TRUE(held.expired());
+    }
 }
 
 TEST_F(SceneManagerTest, ReloadKeyRebuildsTheSceneWithoutFadeOrHistory) {

@@ -265,7 +265,11 @@ void Object::destroy() {
     if (_destroyed) return;
     _destroyed = true;
     if (_bounds) _bounds->removeSelf();
-    if (_visual) _visual->removeSelf();
+    if (_visual) {
+        _visual->removeSelf();
+        // Kept a frame longer with its scene, but without its pictures (see Scene::destroy).
+        platform::releasePictures(*_visual);
+    }
 }
 
 }  // namespace vantor

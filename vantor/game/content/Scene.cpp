@@ -445,7 +445,12 @@ void Scene::destroy() {
         }
     }
     _removeCapture();
-    if (_visual) _visual->removeSelf();
+    if (_visual) {
+        _visual->removeSelf();
+        // The elements and the script stay a frame longer (a callback of theirs may be what
+        // is destroying the scene), but their pictures go now: the next scene is being built.
+        platform::releasePictures(*_visual);
+    }
     _snapshotOwners.clear();
 }
 
