@@ -36,13 +36,18 @@ struct Worker {
 
     // A process leaving by exit() without a shutdown (the display's connection lost, say)
     // still lets queued work, a save among it, finish instead of aborting on a running thread.
-    ~Worker() {
+    ~Worker() { stop(); }
+
+    // Lets the thread finish all that is queued and joins it; run starts it again.
+    void stop() {
         {
             std::lock_guard lock(mutex);
             stopping = true;
         }
         wake.notify_all();
         if (thread.joinable()) thread.join();
+        std::lock_guard lock(mutex);
+        stopping = false;
     }
 
     void loop() {
@@ -144,15 +149,7 @@ std::size_t Background::pending() {
 
 void Background::shutdown() {
     finishAll();
-    auto& w = worker();
-    {
-        std::lock_guard lock(w.mutex);
-        w.stopping = true;
-        w.wake.notify_all();
-    }
-    if (w.thread.joinable()) w.thread.join();
-    std::lock_guard lock(w.mutex);
-    w.stopping = false;
+    worker().stop();
 }
 
 }  // namespace platform

@@ -34,13 +34,18 @@ struct Worker {
     std::thread thread;
 
     // Leaving by exit() without a shutdown must not abort on a running thread.
-    ~Worker() {
+    ~Worker() { stop(); }
+
+    // Lets the thread finish the job it is on and joins it; run starts it again.
+    void stop() {
         {
             std::lock_guard lock(mutex);
             stopping = true;
         }
         wake.notify_all();
         if (thread.joinable()) thread.join();
+        std::lock_guard lock(mutex);
+        stopping = false;
     }
 
     void loop() {
@@ -138,12 +143,8 @@ void Prefetch::shutdown() {
         ++w.era;
         w.queued.clear();
         w.finished.clear();
-        w.stopping = true;
-        w.wake.notify_all();
     }
-    if (w.thread.joinable()) w.thread.join();
-    std::lock_guard lock(w.mutex);
-    w.stopping = false;
+    w.stop();
 }
 
 }  // namespace platform
