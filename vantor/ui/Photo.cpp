@@ -397,7 +397,11 @@ void Photo::update(int) {
     }
 
     auto& app = Vantor::instance();
-    if (_editing && app.Mouse && cursor) {
+    if (_editing && app.Mouse && cursor && SceneManager::inputBlocked()) {
+        // Clicks meant for the menu or the title card over the editor draw nothing; a stroke
+        // they interrupt is kept as far as it went.
+        _finishStroke();
+    } else if (_editing && app.Mouse && cursor) {
         const auto state = app.Mouse->getButtonState(Mouse::Button::Primary);
         if (state == Mouse::ButtonState::JustPressed && !_onVisibleButton(*cursor)) {
             _startStroke();

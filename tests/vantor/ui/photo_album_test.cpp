@@ -20,6 +20,7 @@
 #include "vantor/aids/KeyboardPlay.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
+#include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Settings.h"
@@ -221,6 +222,37 @@ TEST_F(PhotoAlbumTest, StrokesInTheEditorBecomeNoteImagesAndClearRemovesThem) {
     for (const auto& name : *notes) EXPECT_FALSE(fs::exists(documents + "/" + name)) << name;
     EXPECT_TRUE(slot(1).beingEdited());
     EXPECT_NE(slot(1).canvas(), nullptr) << "a clean canvas to go on with";
+}
+
+TEST_F(PhotoAlbumTest, ClicksMeantForWhatCoversTheEditorDrawNothing) {
+    havePhotos(1);
+    key("c");
+    frames(8);
+    clickButton(slot(1), "edit");
+    frames(8);
+    ASSERT_NE(slot(1).canvas(), nullptr);
+
+    // A stroke under way when the title card comes keeps what was drawn before it.
+    hover(-40, -20);
+    press(-40, -20);
+    moveTo(-20, -10);
+    Vantor::instance().Chapters->goTo(0);
+    frames(1);
+    ASSERT_TRUE(Vantor::instance().Chapters->beingShown());
+    moveTo(0, 0);
+    release(0, 0);
+    frames(2);
+    ASSERT_TRUE(album().getNotes(*slot(1).record()));
+    EXPECT_EQ(album().getNotes(*slot(1).record())->size(), 1u);
+    EXPECT_EQ(slot(1).strokePoints(), 0u);
+
+    // Clicks on the card itself draw nothing and save nothing.
+    click(30, 30);
+    click(-60, 40);
+    frames(2);
+    EXPECT_EQ(slot(1).strokePoints(), 0u);
+    EXPECT_EQ(album().getNotes(*slot(1).record())->size(), 1u);
+    EXPECT_EQ(vantor::Cursor::of(*Vantor::instance().SceneManager)->getState(), "default");
 }
 
 TEST_F(PhotoAlbumTest, DeletingTheLastPhotoTakesItsNotesClosesTheAlbumAndHidesItsButtons) {
