@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,48 @@ TEST_F(PhotoAlbumTest, StrokesInTheEditorBecomeNoteImagesAndClearRemovesThem) {
     for (const auto& name : *notes) EXPECT_FALSE(fs::exists(documents + "/" + name)) << name;
     EXPECT_TRUE(slot(1).beingEdited());
     EXPECT_NE(slot(1).canvas(), nullptr) << "a clean canvas to go on with";
+}
+
+TEST_F(PhotoAlbumTest, NotesClearedWhileTheirFileIsWrittenLeaveNoFileBehind) {
+    struct Case {
+        const char* what;
+        std::function<void(Photo&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"cleared", [](Photo& photo) { photo.clearNotes(); }},
+        {"deleted with its photo", [](Photo& photo) {
+             const PhotoRecord record = *photo.record();
+             photo.clearNotes(true);
+             camera().deletePhoto(record);
+         }},
+        {"a new game", [](Photo&) {
+             album().reset();
+             camera().reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera().reset();
+        album().reset();
+        havePhotos(2);
+        key("c");
+        frames(8);
+        clickButton(slot(1), "edit");
+        frames(8);
+        ASSERT_NE(slot(1).canvas(), nullptr);
+        hover(-40, -20);
+        press(-40, -20);
+        moveTo(-20, -10);
+        release(-20, -10);
+        ASSERT_EQ(album().pendingNotes(), 1) << "the note is still being written";
+        const std::string note = album().getNotes(*slot(1).record())->front();
+        c.act(slot(1));
+        frames(3);
+        EXPECT_EQ(album().pendingNotes(), 0);
+        EXPECT_FALSE(fs::exists(documents + "/" + note)) << note;
+        album().close();
+        frames(8);
+    }
 }
 
 TEST_F(PhotoAlbumTest, ClicksMeantForWhatCoversTheEditorDrawNothing) {
