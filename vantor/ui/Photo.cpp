@@ -279,6 +279,9 @@ void Photo::refresh(const std::optional<PhotoRecord>& record) {
     }
     if (!mobile()) _greyTapes(true);
     refreshNotes();
+    // Still in the editor (a photo taken or another deleted meanwhile): the pen goes on, on
+    // what it now shows. Before the editor's opening has ended, its end makes the canvas.
+    if (_editing && !_scaleTween) _makeCanvas();
 }
 
 void Photo::_showPicture(const std::shared_ptr<platform::ImageNode>& image) {

@@ -267,6 +267,31 @@ TEST_F(PhotoAlbumTest, NotesClearedWhileTheirFileIsWrittenLeaveNoFileBehind) {
     }
 }
 
+TEST_F(PhotoAlbumTest, APhotoTakenInTheEditorLeavesItDrawingOnThePhotoItNowShows) {
+    havePhotos(1);
+    key("c");
+    frames(8);
+    clickButton(slot(1), "edit");
+    frames(8);
+    ASSERT_NE(slot(1).canvas(), nullptr);
+
+    camera().takePhoto();
+    frames(40);
+    ASSERT_EQ(camera().countPhotos(), 2);
+    ASSERT_TRUE(album().isOpen());
+    ASSERT_TRUE(slot(1).beingEdited());
+    EXPECT_EQ(*slot(1).record(), *camera().getPhoto(2)) << "page 1, slot 1: the newest photo";
+    EXPECT_NE(slot(1).canvas(), nullptr);
+    hover(-40, -20);
+    press(-40, -20);
+    moveTo(-20, -10);
+    release(-20, -10);
+    frames(2);
+    const auto notes = album().getNotes(*camera().getPhoto(2));
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->size(), 1u);
+}
+
 TEST_F(PhotoAlbumTest, ClicksMeantForWhatCoversTheEditorDrawNothing) {
     havePhotos(1);
     key("c");
