@@ -497,6 +497,8 @@ TEST_F(SplashTest, ShapeFlipsOnReleaseAndAWrongOneFailsThreeSecondsLater) {
 TEST_F(SplashTest, AnUntouchedPuzzleFailsAfterTheIdleTime) {
     auto& core = buildWithPuzzle(kTapKeypad, 1, {{"puzzle", {{"idleTimer", 1000}}}});
     openPuzzle(core);
+    // A tap beside the buttons does not touch the puzzle.
+    tap({platform::Window::contentCentreX() - 120, platform::Window::contentCentreY() - 100});
     runMs(900);
     EXPECT_FALSE(core.puzzle()->isFinished());
     runMs(200);
