@@ -279,6 +279,9 @@ void Photo::refresh(const std::optional<PhotoRecord>& record) {
     }
     if (!mobile()) _greyTapes(true);
     refreshNotes();
+    // Still in the editor (a photo taken or another deleted meanwhile): the pen goes on, on
+    // what it now shows. Before the editor's opening has ended, its end makes the canvas.
+    if (_editing && !_scaleTween) _makeCanvas();
 }
 
 void Photo::_showPicture(const std::shared_ptr<platform::ImageNode>& image) {
@@ -397,7 +400,11 @@ void Photo::update(int) {
     }
 
     auto& app = Vantor::instance();
-    if (_editing && app.Mouse && cursor) {
+    if (_editing && app.Mouse && cursor && SceneManager::inputBlocked()) {
+        // Clicks meant for the menu or the title card over the editor draw nothing; a stroke
+        // they interrupt is kept as far as it went.
+        _finishStroke();
+    } else if (_editing && app.Mouse && cursor) {
         const auto state = app.Mouse->getButtonState(Mouse::Button::Primary);
         if (state == Mouse::ButtonState::JustPressed && !_onVisibleButton(*cursor)) {
             _startStroke();
