@@ -126,7 +126,7 @@ Photo::Photo(const std::shared_ptr<platform::Group>& parent, float width, float 
         auto button = std::make_unique<PhotoButton>(
             _buttonGroup, entry.id, entry.image, entry.place, entry.insetX, entry.insetY, nullptr,
             [this](const std::string& id) { _buttonReleased(id); },
-            [this] { return !_destroyed && _record && (!_acceptsInput || _acceptsInput()); });
+            [this] { return !_destroyed && _record && (!_acceptsInput || _acceptsInput()) && !_underOpenAlbum(); });
         button->moveToPosition(_width, _height);
         _buttons.push_back(std::move(button));
     }
@@ -206,6 +206,12 @@ void Photo::_showButtons(bool shown) {
 
 void Photo::_greyTapes(bool grey) {
     for (const auto& tape : _tapes) grey ? tape->setEffect("filter.grayscale") : tape->clearEffect();
+}
+
+bool Photo::_underOpenAlbum() const {
+    // A print lies under the album's page while it is open: clicks on the page are the page's.
+    auto& app = Vantor::instance();
+    return _poppedOut && app.PhotoAlbum && app.PhotoAlbum->isOpen();
 }
 
 bool Photo::_hasNotes() const {

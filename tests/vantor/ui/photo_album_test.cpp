@@ -449,6 +449,27 @@ TEST_F(PhotoAlbumTest, DesktopPhotosStayGreyAndBareUntilThePointerIsOverThem) {
     EXPECT_TRUE(slot(2).button("edit")->isVisible());
 }
 
+TEST_F(PhotoAlbumTest, APrintUnderTheOpenAlbumTakesNoClicks) {
+    havePhotos(1);
+    key("c");
+    frames(8);
+    clickButton(slot(1), "popout");
+    ASSERT_EQ(prints().size(), 1u);
+    Photo& print = *prints()[0];
+    // The pointer rests on the print's close button as the album opens over it.
+    const auto close = centreOf(*print.button("popout-close")->group());
+    hover(close.x, close.y);
+    frames(1);
+    ASSERT_TRUE(print.button("popout-close")->isVisible());
+    key("c");
+    frames(8);
+    ASSERT_TRUE(album().isOpen());
+    ASSERT_TRUE(album().positionInBounds(close.x, close.y)) << "the page lies over the print";
+    click(close.x, close.y);
+    frames(1);
+    EXPECT_EQ(prints().size(), 1u);
+}
+
 TEST_F(PhotoAlbumTest, APoppedOutPrintIsMovedTurnedAndResizedWithinItsLimits) {
     havePhotos(1);
     key("c");

@@ -460,8 +460,9 @@ void Core::_hide() {
     if (isPuzzleShowing()) return;
     onPuzzleInteraction();
     _endEntrance();
-    _text->isVisible = true;
-    _logo->isVisible = true;
+    // Back after a puzzle took them away; what the parameters hide stays hidden.
+    _text->isVisible = !_params.text.hidden;
+    _logo->isVisible = !_params.logo.hidden;
     _hiding = true;
     _emit("hide", "will");
     if (!_params.animated) {

@@ -143,6 +143,21 @@ TEST_F(SplashTest, TheDistortionJitsSegmentsAndTheLogoSoundPlays) {
     EXPECT_TRUE(moved);
 }
 
+// "hidden" means never shown: not during the entrance, and not when the exit brings the text
+// and the logo back after a puzzle.
+TEST_F(SplashTest, HiddenTextAndLogoStayHiddenThroughTheExit) {
+    auto& core = build({{"text", {{"hidden", true}}}, {"logo", {{"hidden", true}}}});
+    bool textSeen = false, logoSeen = false;
+    for (int frame = 0; frame < 300 && !ended(core); ++frame) {
+        testsupport::runFrames(1);
+        textSeen = textSeen || core.text()->isVisible;
+        logoSeen = logoSeen || core.logo()->isVisible;
+    }
+    ASSERT_TRUE(ended(core));
+    EXPECT_FALSE(textSeen);
+    EXPECT_FALSE(logoSeen);
+}
+
 TEST_F(SplashTest, TheTextSlidesAlongTheScreensShortSideAndTheScreenshotNamesLongByShort) {
     // A landscape game on a device held upright: its pixel height is the long side, its pixel
     // width the short one.
@@ -482,6 +497,8 @@ TEST_F(SplashTest, ShapeFlipsOnReleaseAndAWrongOneFailsThreeSecondsLater) {
 TEST_F(SplashTest, AnUntouchedPuzzleFailsAfterTheIdleTime) {
     auto& core = buildWithPuzzle(kTapKeypad, 1, {{"puzzle", {{"idleTimer", 1000}}}});
     openPuzzle(core);
+    // A tap beside the buttons does not touch the puzzle.
+    tap({platform::Window::contentCentreX() - 120, platform::Window::contentCentreY() - 100});
     runMs(900);
     EXPECT_FALSE(core.puzzle()->isFinished());
     runMs(200);
