@@ -41,6 +41,9 @@ protected:
     void SetUp() override {
         testsupport::configureStorage();
         testsupport::ensureRuntime(60);
+        // What is judged here is events, times and state, not pixels: frames are drawn only where
+        // a test asks for it (one run of the whole sequence keeps the drawing code in the loop).
+        platform::Runtime::setHeadlessFrameDrawing(false);
         if (Storage::isFile("tumbler.dat", Directory::Documents)) Storage::remove("tumbler.dat", Directory::Documents);
         if (Storage::isFile("puzzles.json", Directory::Caches)) Storage::remove("puzzles.json", Directory::Caches);
         _lines.clear();
@@ -49,6 +52,7 @@ protected:
     void TearDown() override {
         tumbler::unload();
         platform::setLogSink({});
+        platform::Runtime::setHeadlessFrameDrawing(true);
     }
 
     // Builds the splash over `params` and records what the listener hears and when.
@@ -95,6 +99,7 @@ protected:
 };
 
 TEST_F(SplashTest, TheListenerHearsEachStepInOrderAtItsTime) {
+    platform::Runtime::setHeadlessFrameDrawing(true);
     auto& core = build();
     ASSERT_EQ(_seen.size(), 2u);
     EXPECT_TRUE(core.isActive());
