@@ -143,6 +143,21 @@ TEST_F(SplashTest, TheDistortionJitsSegmentsAndTheLogoSoundPlays) {
     EXPECT_TRUE(moved);
 }
 
+// "hidden" means never shown: not during the entrance, and not when the exit brings the text
+// and the logo back after a puzzle.
+TEST_F(SplashTest, HiddenTextAndLogoStayHiddenThroughTheExit) {
+    auto& core = build({{"text", {{"hidden", true}}}, {"logo", {{"hidden", true}}}});
+    bool textSeen = false, logoSeen = false;
+    for (int frame = 0; frame < 300 && !ended(core); ++frame) {
+        testsupport::runFrames(1);
+        textSeen = textSeen || core.text()->isVisible;
+        logoSeen = logoSeen || core.logo()->isVisible;
+    }
+    ASSERT_TRUE(ended(core));
+    EXPECT_FALSE(textSeen);
+    EXPECT_FALSE(logoSeen);
+}
+
 TEST_F(SplashTest, TheTextSlidesAlongTheScreensShortSideAndTheScreenshotNamesLongByShort) {
     // A landscape game on a device held upright: its pixel height is the long side, its pixel
     // width the short one.
@@ -238,6 +253,13 @@ TEST_F(SplashTest, ListsThatCannotBeBuiltGiveNoPuzzleAndOneLine) {
          "negative rings"},
         {json::array({{{"type", "concentric"}, {"shape", "circle"}, {"rings", 2}, {"requiredSequence", {1, 7}}}}),
          "sequence names a ring that is not there"},
+        // Each ring is taken once, so such an entry is never judged and the splash would wait
+        // for ever; likewise taps that can never fill the entry.
+        {json::array({{{"type", "concentric"}, {"shape", "circle"}, {"rings", 2}, {"requiredSequence", {1, 2, 1}}}}),
+         "sequence longer than the rings"},
+        {json::array({{{"type", "keypad"}, {"action", "tap"}, {"rows", 1}, {"columns", 2},
+                       {"requiredSequence", {1, 2, 1}}}}),
+         "taps longer than the buttons"},
         {json::array({{{"type", "pattern"}, {"rows", 1}, {"columns", 1}, {"grid", {{"?"}}},
                        {"requiredSequence", {{0}}}}}),
          "unknown symbol"},
@@ -475,6 +497,8 @@ TEST_F(SplashTest, ShapeFlipsOnReleaseAndAWrongOneFailsThreeSecondsLater) {
 TEST_F(SplashTest, AnUntouchedPuzzleFailsAfterTheIdleTime) {
     auto& core = buildWithPuzzle(kTapKeypad, 1, {{"puzzle", {{"idleTimer", 1000}}}});
     openPuzzle(core);
+    // A tap beside the buttons does not touch the puzzle.
+    tap({platform::Window::contentCentreX() - 120, platform::Window::contentCentreY() - 100});
     runMs(900);
     EXPECT_FALSE(core.puzzle()->isFinished());
     runMs(200);
@@ -496,6 +520,26 @@ TEST_F(SplashTest, APuzzleOpenedDuringTheEntranceHoldsTheSplashUntilItEnds) {
     tap(keypad->buttonCentre(9));
     runMs(2000);
     EXPECT_TRUE(ended(core));
+}
+
+// Solved and faded out before the letters have all come in: the entrance must not finish over
+// the exit, so the listener still hears each step once and in order.
+TEST_F(SplashTest, APuzzleSolvedDuringTheEntranceKeepsTheStepsInOrder) {
+    const json list = json::array({{{"type", "keypad"}, {"action", "tap"}, {"rows", 1}, {"columns", 1},
+                                    {"requiredSequence", {1}}}});
+    auto& core = buildWithPuzzle(list, 1);
+    runMs(100);
+    tap(core.logoCentre());
+    ASSERT_TRUE(core.isPuzzleShowing());
+    tap(dynamic_cast<tumbler::Keypad*>(core.puzzle().get())->buttonCentre(1));
+    ASSERT_TRUE(core.puzzle()->completed);
+    runMs(4000);
+    ASSERT_TRUE(ended(core));
+    std::vector<std::string> heard;
+    for (const auto& s : _seen) heard.push_back(s.type + "/" + s.phase);
+    EXPECT_EQ(heard, (std::vector<std::string>{"build/will", "build/did", "show/will", "show/did", "hide/will",
+                                               "hide/did"}));
+    for (const auto& letter : core.letters()) EXPECT_NEAR(letter->alpha, 0.01f, 1e-4) << "every letter left";
 }
 
 TEST_F(SplashTest, APointerClickOnTheLogoOpensThePuzzleButNotOnceHidingBegan) {
