@@ -14,6 +14,7 @@
 #include "platform/net/Http.h"
 #include "platform/net/HttpBackend.h"
 #include "platform/storage/Storage.h"
+#include "platform/ConsoleCapture.h"
 #include "server/Store.h"
 #include "support/Headless.h"
 #include "support/LocalCloud.h"
@@ -65,6 +66,7 @@ protected:
         Vantor::cloudHostOverride.reset();
         // Before the service stops: it would wait for curl's idle connections to time out.
         platform::detail::httpShutdown();
+        platform::detail::httpUseLibraries({});  // the system's library, should a test have hidden it
         _cloud.reset();
         platform::Storage::setDirectory(Directory::Documents, _oldDocuments);
         platform::Storage::setDirectory(Directory::Temporary, _oldTemporary);
@@ -191,6 +193,28 @@ TEST_F(CloudGameTest, WithoutANetworkExportAndImportFailAndTheGameStays) {
     EXPECT_EQ(filesEndingWith(Directory::Temporary, ".cloud").size(), 1u);
     EXPECT_EQ(importSave(game, "ABCDEFGH23"), false);
     EXPECT_EQ(game.Flags->get("kept"), Json(1));
+}
+
+// The HTTP library is opened when the first transfer needs it; an installation without it
+// keeps the game and its save, and says what is missing.
+TEST_F(CloudGameTest, WithoutTheHttpLibraryTransfersFailSayingWhyAndWorkOnceItIsBack) {
+    platform::detail::httpUseLibraries({"libno-such-http-library.so.4"});
+    Vantor& game = startGame(testsupport::makeTempDir("no-library"), cloud().base());
+    game.Flags->set("kept", Json(2));
+    {
+        testsupport::ConsoleCapture console;
+        EXPECT_FALSE(exportSave(game));
+        EXPECT_EQ(importSave(game, "ABCDEFGH23"), false);
+        EXPECT_EQ(console.linesWith("Network error: the HTTP library cannot be loaded (libno-such-http-library.so.4"), 2)
+            << console.finish();
+    }
+    EXPECT_EQ(filesEndingWith(Directory::Temporary, ".cloud").size(), 1u) << "the upload is kept for later";
+    EXPECT_EQ(game.Flags->get("kept"), Json(2));
+
+    platform::detail::httpUseLibraries({});
+    auto id = exportSave(game);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(importSave(game, *id), true);
 }
 
 // Whatever sits at the address, a proxy's error page or a broken server, only a JSON object
