@@ -1,7 +1,6 @@
 #include "platform/display/Capture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -19,6 +18,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "platform/render/Affine.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 
@@ -229,17 +229,21 @@ bool writeImageFileQuietly(const std::string& absolute, const unsigned char* rgb
     if (format == Capture::Format::Png) {
         if (writePng(absolute, rgba, width, height, why)) return true;
     } else {
+        const detail::ImageLibrary* images = detail::loadImageLibrary(&why);
         SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32, width * 4,
-                                               SDL_PIXELFORMAT_RGBA32);
-        if (surface && IMG_SaveJPG(surface, absolute.c_str(), std::clamp(jpegQuality, 1, 100)) == 0) {
+            images ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGBA32)
+                   : nullptr;
+        if (surface && images->saveJpg(surface, absolute.c_str(), std::clamp(jpegQuality, 1, 100)) == 0) {
             SDL_FreeSurface(surface);
             return true;
         }
-        why = IMG_GetError();
-        SDL_FreeSurface(surface);
-        // SDL_image may leave a partial file behind.
-        std::filesystem::remove(absolute, ec);
+        if (images) {
+            why = IMG_GetError();
+            SDL_FreeSurface(surface);
+            // SDL_image may leave a partial file behind.
+            std::filesystem::remove(absolute, ec);
+        }
     }
     error = "File error: cannot write " + absolute + ": " + why;
     return false;
