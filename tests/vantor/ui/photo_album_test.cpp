@@ -28,6 +28,7 @@
 #include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
+#include "vantor/ui/InventoryView.h"
 #include "vantor/ui/Photo.h"
 #include "vantor/ui/PhotoAlbumView.h"
 #include "support/TestApp.h"
@@ -447,6 +448,54 @@ TEST_F(PhotoAlbumTest, DesktopPhotosStayGreyAndBareUntilThePointerIsOverThem) {
     frames(8);
     EXPECT_FLOAT_EQ(slot(2).image()->effectParam("greyscale"), 0) << "phones show them in colour";
     EXPECT_TRUE(slot(2).button("edit")->isVisible());
+}
+
+TEST_F(PhotoAlbumTest, TheHudTheBarTheFlashAndTheAlbumKeepToAWindowChangedAfterTheStart) {
+    havePhotos(1);
+    const int width = platform::Window::pixelWidth(), height = platform::Window::pixelHeight();
+    struct Restore {
+        int w, h;
+        ~Restore() { platform::Window::setSize(w, h); }
+    } restore{width, height};
+    // Narrower than the window the views were built for: the content area now has bars above
+    // and below, and none at the sides.
+    platform::Window::setSize(960, 720);
+    frames(2);
+    const platform::Rect window = platform::Window::safeArea();
+    ASSERT_LT(window.y, -1.0f);
+    auto inside = [&](const platform::Node& node) {
+        const auto b = node.contentBounds();
+        return b.xMin >= window.x - 0.5f && b.xMax <= window.x + window.width + 0.5f && b.yMin >= window.y - 0.5f &&
+               b.yMax <= window.y + window.height + 0.5f;
+    };
+
+    for (const auto& [key, button] : hud().buttons())
+        if (button->isVisible()) EXPECT_TRUE(inside(*button->group())) << key;
+
+    openBar();
+    EXPECT_NEAR(bar().group()->contentBounds().yMax, window.y + window.height, 0.5f) << "on the bottom edge";
+
+    camera().takePhoto();
+    frames(1);
+    const auto flash = camera().flash()->contentBounds();
+    EXPECT_NEAR(flash.xMin, window.x, 0.5f);
+    EXPECT_NEAR(flash.yMin, window.y, 0.5f);
+    EXPECT_NEAR(flash.width(), window.width, 0.5f);
+    EXPECT_NEAR(flash.height(), window.height, 0.5f);
+    frames(40);
+
+    key("c");
+    frames(8);
+    ASSERT_TRUE(album().isOpen());
+    EXPECT_TRUE(inside(*view().group()));
+    clickButton(slot(1), "edit");
+    frames(8);
+    ASSERT_TRUE(slot(1).beingEdited());
+    ASSERT_NE(slot(1).image(), nullptr);
+    const auto picture = slot(1).image()->contentBounds();
+    EXPECT_NEAR(picture.width(), window.width, 0.5f) << "the editor's photo covers the window";
+    EXPECT_NEAR(picture.height(), window.height, 0.5f);
+    EXPECT_TRUE(inside(*slot(1).button("editor-close")->group()));
 }
 
 TEST_F(PhotoAlbumTest, APrintUnderTheOpenAlbumTakesNoClicks) {

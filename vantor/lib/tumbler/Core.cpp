@@ -39,6 +39,11 @@ constexpr double kLetterDelayMs = 750;
 constexpr double kLetterStepMs = 150;
 constexpr double kLetterExitStepMs = 100;
 constexpr float kHidden = 0.01f;
+// Where the downloaded puzzle list is kept. The platform gives each run a temporary folder of its
+// own and removes it at the end, so a copy there would never serve a later start that cannot
+// reach the server; the caches folder is the one that outlives the run.
+constexpr auto kListDirectory = Directory::Caches;
+constexpr const char* kListFile = "puzzles.json";
 
 std::string asset(const std::string& relative) { return std::string(Core::kFolder) + relative; }
 
@@ -259,7 +264,7 @@ void Core::_fetchPuzzles() {
         _createPuzzle();
         return;
     }
-    const std::string file = platform::Storage::directory(Directory::Temporary) + "/puzzles.json";
+    const std::string file = platform::Storage::directory(kListDirectory) + "/" + kListFile;
     _download = platform::Http::download(_params.puzzleURL, file, [this](const platform::HttpResponse&) {
         _download = 0;
         // Failed or not: the file from this or an earlier run, else the local list.
@@ -285,9 +290,8 @@ long long Core::storedPuzzleIndex() {
 void Core::_createPuzzle() {
     if (_destroyed || _puzzle) return;
     std::optional<std::string> text;
-    std::string source = "puzzles.json";
-    if (platform::Storage::isFile("puzzles.json", Directory::Temporary))
-        text = platform::Storage::read("puzzles.json", Directory::Temporary);
+    std::string source = kListFile;
+    if (platform::Storage::isFile(kListFile, kListDirectory)) text = platform::Storage::read(kListFile, kListDirectory);
     if (!text) {
         source = asset("tumbler/data/puzzles.json");
         text = platform::Storage::read(source, Directory::Resource);

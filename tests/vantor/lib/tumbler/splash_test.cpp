@@ -41,14 +41,18 @@ protected:
     void SetUp() override {
         testsupport::configureStorage();
         testsupport::ensureRuntime(60);
+        // What is judged here is events, times and state, not pixels: frames are drawn only where
+        // a test asks for it (one run of the whole sequence keeps the drawing code in the loop).
+        platform::Runtime::setHeadlessFrameDrawing(false);
         if (Storage::isFile("tumbler.dat", Directory::Documents)) Storage::remove("tumbler.dat", Directory::Documents);
-        if (Storage::isFile("puzzles.json", Directory::Temporary)) Storage::remove("puzzles.json", Directory::Temporary);
+        if (Storage::isFile("puzzles.json", Directory::Caches)) Storage::remove("puzzles.json", Directory::Caches);
         _lines.clear();
         platform::setLogSink([this](const std::string& line) { _lines.push_back(line); });
     }
     void TearDown() override {
         tumbler::unload();
         platform::setLogSink({});
+        platform::Runtime::setHeadlessFrameDrawing(true);
     }
 
     // Builds the splash over `params` and records what the listener hears and when.
@@ -62,7 +66,7 @@ protected:
     }
     // A splash whose puzzle list is `list`, offering entry `index`.
     tumbler::Core& buildWithPuzzle(const json& list, int index = 1, json params = json::object()) {
-        Storage::write("puzzles.json", Directory::Temporary, list.dump());
+        Storage::write("puzzles.json", Directory::Caches, list.dump());
         Storage::write("tumbler.dat", Directory::Documents, std::to_string(index));
         params["puzzleURL"] = "";
         return build(params);
@@ -95,6 +99,7 @@ protected:
 };
 
 TEST_F(SplashTest, TheListenerHearsEachStepInOrderAtItsTime) {
+    platform::Runtime::setHeadlessFrameDrawing(true);
     auto& core = build();
     ASSERT_EQ(_seen.size(), 2u);
     EXPECT_TRUE(core.isActive());
@@ -325,10 +330,11 @@ TEST_F(SplashListTest, TheDownloadedListComesFirstThenTheLocalOne) {
     waitForPuzzle(fetched);
     ASSERT_NE(fetched.puzzle(), nullptr);
     EXPECT_EQ(fetched.puzzle()->config()["type"], "shape");
-    EXPECT_TRUE(Storage::isFile("puzzles.json", Directory::Temporary));
     tumbler::unload();
 
-    // No server: the copy downloaded before is used.
+    // The next start, with no server: the copy downloaded before is used, although each run of
+    // the game has a temporary folder of its own.
+    Storage::setDirectory(Directory::Temporary, testsupport::makeTempDir("next-run"));
     auto& offline = build({{"puzzleURL", "http://127.0.0.1:1/tumbler/puzzles.json"}});
     waitForPuzzle(offline);
     ASSERT_NE(offline.puzzle(), nullptr);
@@ -336,7 +342,7 @@ TEST_F(SplashListTest, TheDownloadedListComesFirstThenTheLocalOne) {
     tumbler::unload();
 
     // No server and no earlier copy: the list shipped with the game.
-    Storage::remove("puzzles.json", Directory::Temporary);
+    Storage::remove("puzzles.json", Directory::Caches);
     auto& local = build({{"puzzleURL", "http://127.0.0.1:1/tumbler/puzzles.json"}});
     waitForPuzzle(local);
     ASSERT_NE(local.puzzle(), nullptr);
@@ -567,7 +573,7 @@ TEST_F(SplashTest, TheLastPuzzleSolvedLeavesNothingToOpen) {
     tap(dynamic_cast<tumbler::Keypad*>(core.puzzle().get())->buttonCentre(1));
     EXPECT_EQ(stored(), "2");
     tumbler::unload();
-    Storage::write("puzzles.json", Directory::Temporary, list.dump());
+    Storage::write("puzzles.json", Directory::Caches, list.dump());
     auto& next = build({{"puzzleURL", ""}});
     EXPECT_EQ(next.puzzle(), nullptr);
 }
