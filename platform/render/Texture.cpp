@@ -1,7 +1,6 @@
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -22,6 +21,7 @@
 #include "platform/core/Prefetch.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Gl.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/PictureDecoder.h"
 #include "platform/render/RenderCounters.h"
 #include "platform/storage/Storage.h"
@@ -132,13 +132,6 @@ std::size_t decodedBytes(const std::string& path) {
     return width * height * 4;
 }
 
-void ensureImageInit() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-}
-
 }  // namespace
 
 void premultiply(std::uint8_t* rgba, std::size_t pixelCount) {
@@ -230,7 +223,13 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
         finishDecodedPicture(absolutePath, *texture);
         return texture;
     }
-    SDL_Surface* loaded = IMG_Load(absolutePath.c_str());
+    std::string missing;
+    const ImageLibrary* images = loadImageLibrary(&missing);
+    if (!images) {
+        error = "cannot read image " + absolutePath + ": " + missing;
+        return nullptr;
+    }
+    SDL_Surface* loaded = images->load(absolutePath.c_str());
     if (!loaded) {
         error = "cannot read image " + absolutePath + ": " + IMG_GetError();
         return nullptr;
@@ -276,7 +275,6 @@ std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, floa
 }
 
 std::shared_ptr<Texture> loadTextureFile(const std::string& absolutePath, float density) {
-    ensureImageInit();
     std::string error;
     renderCounters().imageDecodes++;
     auto texture = decodeTextureFile(absolutePath, density, error);
@@ -523,7 +521,6 @@ void prefetchTextures(const std::vector<std::pair<std::string, float>>& files) {
         if (it->second->state == Decode::State::Queued) it->second->state = Decode::State::Cancelled;
         it = p.decodes.erase(it);
     }
-    ensureImageInit();
     std::size_t incoming = 0;
     for (const auto& [path, density] : files)
         if (!c.entries.count(path) && !p.decodes.count(path)) incoming += decodedBytes(path);
@@ -560,7 +557,6 @@ void prefetchTextures(const std::vector<std::pair<std::string, float>>& files) {
 void decodeSoon(const std::vector<std::pair<std::string, float>>& files) {
     auto& c = cache();
     auto& p = prefetched();
-    ensureImageInit();
     std::unordered_set<std::string> wanted;
     std::size_t incoming = 0;
     for (const auto& [path, density] : files) {
