@@ -1,7 +1,6 @@
 #include "platform/audio/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -19,9 +18,19 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/MixerLibrary.h"
 #include "platform/core/Runtime.h"
 
 namespace platform {
+
+namespace {
+
+// Set by audioInit before the device opens; every call below it is made only while it is open.
+const detail::MixerLibrary* loadedMixer = nullptr;
+bool mixerMissing = false;
+const detail::MixerLibrary& mixer() { return *loadedMixer; }
+
+}  // namespace
 
 // The decoded handle of a sound: a whole chunk, or a music stream. Empty when the sound was
 // loaded without a device or the device has been closed since.
@@ -189,10 +198,10 @@ void halt(int channel) {
     if (!c.active) return;
     if (s.open) {
         if (c.stream) {
-            Mix_HaltMusic();
+            mixer().haltMusic();
             ++s.musicToken;
         } else {
-            Mix_HaltChannel(channel);
+            mixer().haltChannel(channel);
             stopStream(channel);
             ++s.tokens[static_cast<std::size_t>(channel)];
         }
@@ -218,7 +227,7 @@ void fitToSamples(Mix_Chunk& chunk) {
 double chunkDurationMs(const Mix_Chunk* chunk) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
+    if (!mixer().querySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
     const double bytesPerFrame = static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
     return chunk->alen / bytesPerFrame * 1000.0 / frequency;
 }
@@ -438,8 +447,8 @@ SoundData::~SoundData() {
 
 void SoundData::release() {
     if (state().open) {
-        if (chunk) Mix_FreeChunk(chunk);
-        if (music) Mix_FreeMusic(music);
+        if (chunk) mixer().freeChunk(chunk);
+        if (music) mixer().freeMusic(music);
     }
     chunk = nullptr;
     music = nullptr;
@@ -474,12 +483,12 @@ std::shared_ptr<Sound> Sound::load(const std::string& path, Directory dir, bool 
         return std::make_shared<Sound>(path, stream, std::move(data), 0);
     }
     if (stream) {
-        data->music = Mix_LoadMUS(full->c_str());
+        data->music = mixer().loadMus(full->c_str());
         if (!data->music) {
             log("File error: cannot read music \"" + *full + "\": " + Mix_GetError());
             return nullptr;
         }
-        duration = std::max(0.0, Mix_MusicDuration(data->music) * 1000.0);
+        duration = std::max(0.0, mixer().musicDuration(data->music) * 1000.0);
     } else if (WavLayout layout; readWavLayout(*full, layout) &&
                static_cast<double>(layout.dataBytes) / layout.frameBytes * 1000.0 / layout.frequency >=
                    state().streamFromMs &&
@@ -487,7 +496,7 @@ std::shared_ptr<Sound> Sound::load(const std::string& path, Directory dir, bool 
         duration = static_cast<double>(layout.dataBytes) / layout.frameBytes * 1000.0 / layout.frequency;
         data->streamed = std::make_shared<const WavLayout>(std::move(layout));
     } else {
-        data->chunk = Mix_LoadWAV(full->c_str());
+        data->chunk = mixer().loadWav(full->c_str());
         if (!data->chunk) {
             log("File error: cannot read sound \"" + *full + "\": " + Mix_GetError());
             return nullptr;
@@ -528,12 +537,12 @@ int Audio::play(const std::shared_ptr<Sound>& sound, int channel, int loops,
     SoundData* data = sound->data();
     bool started = false;
     if (stream && data && data->music) {
-        Mix_VolumeMusic(mixerVolume(s.volumes[static_cast<std::size_t>(channel)]));
+        mixer().volumeMusic(mixerVolume(s.volumes[static_cast<std::size_t>(channel)]));
         // The mixer counts plays for music (0 and 1 both mean once) but repeats for chunks.
-        started = Mix_PlayMusic(data->music, loops < 0 ? -1 : loops == 0 ? 0 : loops + 1) == 0;
+        started = mixer().playMusic(data->music, loops < 0 ? -1 : loops == 0 ? 0 : loops + 1) == 0;
         if (started) s.musicChannel = channel;
     } else if (!stream && data && data->chunk) {
-        started = Mix_PlayChannel(channel, data->chunk, loops < 0 ? -1 : loops) == channel;
+        started = mixer().playChannel(channel, data->chunk, loops < 0 ? -1 : loops) == channel;
     } else if (!stream && data && data->streamed) {
         started = startStream(channel, data->streamed, loops < 0 ? -1 : loops, c.token);
         if (!started) SDL_SetError("cannot read \"%s\" any more", data->streamed->path.c_str());
@@ -566,8 +575,8 @@ void Audio::setVolume(int channel, float volume) {
     s.volumes[static_cast<std::size_t>(channel)] = volume;
     s.streamVolumes[static_cast<std::size_t>(channel)] = mixerVolume(volume);
     if (!s.open) return;
-    Mix_Volume(channel, mixerVolume(volume));
-    if (s.musicChannel == channel) Mix_VolumeMusic(mixerVolume(volume));
+    mixer().volume(channel, mixerVolume(volume));
+    if (s.musicChannel == channel) mixer().volumeMusic(mixerVolume(volume));
 }
 
 float Audio::volume(int channel) {
@@ -583,7 +592,7 @@ bool Audio::isPlaying(int channel) {
 void Audio::reserveChannels(int count) {
     auto& s = state();
     s.reserved = std::clamp(count, 0, kChannels);
-    if (s.open) Mix_ReserveChannels(s.reserved);
+    if (s.open) mixer().reserveChannels(s.reserved);
 }
 
 int Audio::reservedChannels() {
@@ -662,34 +671,38 @@ bool audioInit(std::string* error) {
         if (error) *error = why;
         return false;
     };
+    std::string missing;
+    loadedMixer = loadMixerLibrary(&missing);
+    mixerMissing = !loadedMixer;
+    if (!loadedMixer) return fail(missing);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
     // Missing decoders only cost those formats; WAV always works.
     const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
-    const int got = Mix_Init(wanted);
+    const int got = mixer().init(wanted);
     if ((got & wanted) != wanted)
         log(std::string("Audio error: some music decoders are missing: ") + Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mixer().openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::string why = Mix_GetError();
-        Mix_Quit();
+        mixer().quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
-    Mix_AllocateChannels(Audio::kChannels);
-    Mix_ReserveChannels(s.reserved);
+    mixer().allocateChannels(Audio::kChannels);
+    mixer().reserveChannels(s.reserved);
     for (int channel = 0; channel < Audio::kChannels; ++channel)
-        Mix_Volume(channel, mixerVolume(s.volumes[static_cast<std::size_t>(channel)]));
-    Mix_ChannelFinished(channelFinished);
-    Mix_HookMusicFinished(musicFinished);
+        mixer().volume(channel, mixerVolume(s.volumes[static_cast<std::size_t>(channel)]));
+    mixer().channelFinished(channelFinished);
+    mixer().hookMusicFinished(musicFinished);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mixer().querySpec(&frequency, &format, &channels);
     s.deviceFrequency = frequency;
     s.deviceFormat = format;
     s.deviceChannels = channels;
     // Room for what the mixer asks for at a time (1024 frames), so its thread need not allocate.
     s.streamScratch.resize(static_cast<std::size_t>(4096) * static_cast<std::size_t>(std::max(1, channels)) * 4);
     s.streamRead.resize(1024);
-    Mix_SetPostMix(mixStreams, nullptr);
+    mixer().setPostMix(mixStreams, nullptr);
     s.open = true;
     return true;
 }
@@ -698,11 +711,11 @@ void audioShutdown() {
     auto& s = state();
     if (s.open) {
         // Plays that were going on end silently: their owners are being torn down too.
-        Mix_ChannelFinished(nullptr);
-        Mix_HookMusicFinished(nullptr);
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mixer().channelFinished(nullptr);
+        mixer().hookMusicFinished(nullptr);
+        mixer().setPostMix(nullptr, nullptr);
+        mixer().haltChannel(-1);
+        mixer().haltMusic();
         for (int channel = 0; channel < Audio::kChannels; ++channel) stopStream(channel);
     }
     for (auto& c : s.channels) c = Channel{};
@@ -715,10 +728,19 @@ void audioShutdown() {
     }
     if (!s.open) return;
     for (SoundData* data : s.sounds) data->release();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer().closeAudio();
+    mixer().quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.open = false;
+}
+
+bool audioLibraryMissing() {
+    return mixerMissing;
+}
+
+void audioUseLibraries(std::vector<std::string> names) {
+    if (state().open) return;
+    useMixerLibraryNames(std::move(names));
 }
 
 }  // namespace detail

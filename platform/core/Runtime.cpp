@@ -390,7 +390,9 @@ bool Runtime::init(const Options& options, std::string* error) {
     if (s.options.audio) {
         std::string audioError;
         s.audioOpen = detail::audioInit(&audioError);
-        if (!s.audioOpen)
+        if (!s.audioOpen && detail::audioLibraryMissing())
+            log("Audio error: " + audioError + ", so the game plays without sound");
+        else if (!s.audioOpen)
             log("Audio error: no sound device could be opened, so the game plays without sound (" +
                 (audioError.empty() ? std::string("no audio device") : audioError) + ")");
     }
@@ -451,7 +453,10 @@ void Runtime::step() {
     // Transfers started before the first frame (the splash's puzzle list) begin with the
     // second: their first step (name lookup, the secure connection's set-up) is no part of
     // what the first frame shows.
-    if (s.frames > 1) detail::runGuarded([] { Http::poll(); });
+    if (s.frames > 1) {
+        const bool wait = s.options.headless && s.headlessWaits;
+        detail::runGuarded([wait] { detail::httpPoll(wait); });
+    }
     runFrameListeners();
     // One picture decoded ahead a frame goes to the GPU, so that the frame that first shows it
     // does not have to; not in the first frame, which the whole start-up waits for.

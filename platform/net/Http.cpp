@@ -1,7 +1,6 @@
 #include "platform/net/Http.h"
 
-#include <curl/curl.h>
-
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpBackend.h"
 
 namespace platform {
@@ -21,10 +22,17 @@ double Http::timeoutSeconds = 15;
 
 namespace {
 
+// Only called once the library is loaded: nothing below touches curl before.
+const detail::CurlLibrary* loadedCurl = nullptr;
+const detail::CurlLibrary& api() { return *loadedCurl; }
+
 struct Transfer {
     HttpRequestId id = 0;
     CURL* easy = nullptr;
     HttpCallback onComplete;
+    std::string url;
+    bool post = false;
+    std::string contentType;  // posts
     std::string requestBody;
     std::string responseBody;
     curl_slist* headers = nullptr;
@@ -36,8 +44,8 @@ struct Transfer {
     ~Transfer() {
         if (file) std::fclose(file);
         if (!partPath.empty()) std::remove(partPath.c_str());
-        if (headers) curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        if (headers) api().slistFreeAll(headers);
+        if (easy) api().easyCleanup(easy);
     }
 };
 
@@ -47,11 +55,24 @@ struct Delivery {
     HttpResponse response;
 };
 
+// The library is loaded on a thread of its own, from the first poll that has a request waiting
+// for it (the frame loop polls from its second frame on, so the first frame never waits).
+struct Loading {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    const detail::CurlLibrary* library = nullptr;  // written by the thread before `done`
+    std::string error;
+};
+
 struct State {
     bool curlReady = false;
     CURLM* multi = nullptr;
     HttpRequestId nextId = 1;
     std::vector<std::unique_ptr<Transfer>> transfers;
+    // Requests made before the library was loaded, in the order they were made.
+    std::vector<std::unique_ptr<Transfer>> waiting;
+    std::unique_ptr<Loading> loading;
+    std::string unavailable;  // why the library could not be loaded, once that is known
     // Ended transfers (or ones that could not start) wait here for the next poll.
     std::vector<Delivery> deliveries;
     bool polling = false;
@@ -66,10 +87,10 @@ State& state() {
 bool ensureCurl() {
     auto& s = state();
     if (!s.curlReady) {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
+        if (api().globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
         s.curlReady = true;
     }
-    if (!s.multi) s.multi = curl_multi_init();
+    if (!s.multi) s.multi = api().multiInit();
     return s.multi != nullptr;
 }
 
@@ -83,53 +104,106 @@ std::size_t writeToFile(char* data, std::size_t size, std::size_t count, void* u
     return std::fwrite(data, 1, size * count, static_cast<Transfer*>(user)->file);
 }
 
-HttpRequestId failLater(HttpCallback onComplete, const std::string& error) {
-    auto& s = state();
-    HttpRequestId id = s.nextId++;
+void failLater(HttpRequestId id, HttpCallback onComplete, const std::string& error) {
     HttpResponse response;
     response.error = error;
-    s.deliveries.push_back({id, std::move(onComplete), std::move(response)});
+    state().deliveries.push_back({id, std::move(onComplete), std::move(response)});
+}
+
+HttpRequestId failLater(HttpCallback onComplete, const std::string& error) {
+    HttpRequestId id = state().nextId++;
+    failLater(id, std::move(onComplete), error);
     return id;
 }
 
-// Starts a transfer; `configure` adds what differs between the kinds of request.
-HttpRequestId start(std::unique_ptr<Transfer> transfer, const std::string& url,
-                    const std::function<void(CURL*, Transfer&)>& configure = {}) {
+// Hands the transfer to curl (the library is loaded).
+void begin(std::unique_ptr<Transfer> transfer) {
     auto& s = state();
-    if (!ensureCurl()) return failLater(std::move(transfer->onComplete), "the HTTP client could not start");
-    CURL* easy = curl_easy_init();
-    if (!easy) return failLater(std::move(transfer->onComplete), "the HTTP client could not start");
+    if (!ensureCurl()) return failLater(transfer->id, std::move(transfer->onComplete), "the HTTP client could not start");
+    CURL* easy = api().easyInit();
+    if (!easy) return failLater(transfer->id, std::move(transfer->onComplete), "the HTTP client could not start");
     transfer->easy = easy;
-    transfer->id = s.nextId++;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api().easySetopt(easy, CURLOPT_URL, transfer->url.c_str());
+    api().easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
+    api().easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    api().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Addresses may come from settings or a server's answer: never let one reach local files
     // or other protocols, not even through a redirect.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(Http::timeoutSeconds * 1000));
-    // Without this curl waits up to a second for "100 Continue" before sending a larger body.
-    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-    if (transfer->file) {
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeToFile);
-    } else {
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeToString);
+    api().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    api().easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    api().easySetopt(easy, CURLOPT_MAXREDIRS, 5L);
+    api().easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(Http::timeoutSeconds * 1000));
+    if (transfer->post) {
+        transfer->headers = api().slistAppend(transfer->headers, ("Content-Type: " + transfer->contentType).c_str());
+        api().easySetopt(easy, CURLOPT_POST, 1L);
+        api().easySetopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
+        api().easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
     }
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    if (configure) configure(easy, *transfer);
+    // Without this curl waits up to a second for "100 Continue" before sending a larger body.
+    transfer->headers = api().slistAppend(transfer->headers, "Expect:");
+    api().easySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    if (transfer->file) {
+        api().easySetopt(easy, CURLOPT_WRITEFUNCTION, writeToFile);
+    } else {
+        api().easySetopt(easy, CURLOPT_WRITEFUNCTION, writeToString);
+    }
+    api().easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
 
-    if (curl_multi_add_handle(s.multi, easy) != CURLM_OK)
-        return failLater(std::move(transfer->onComplete), "the transfer could not be queued");
-    HttpRequestId id = transfer->id;
+    if (api().multiAddHandle(s.multi, easy) != CURLM_OK)
+        return failLater(transfer->id, std::move(transfer->onComplete), "the transfer could not be queued");
     s.transfers.push_back(std::move(transfer));
     // Starts connecting now rather than at the next frame.
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    api().multiPerform(s.multi, &running);
+}
+
+// Once the library's load has ended: the requests that waited for it start, or fail saying why.
+void settleLoading() {
+    auto& s = state();
+    if (!s.loading) return;
+    s.loading->thread.join();
+    loadedCurl = s.loading->library;
+    s.unavailable = loadedCurl ? std::string() : s.loading->error;
+    s.loading.reset();
+    auto waiting = std::move(s.waiting);
+    s.waiting.clear();
+    for (auto& transfer : waiting) {
+        if (loadedCurl) {
+            begin(std::move(transfer));
+        } else {
+            failLater(transfer->id, std::move(transfer->onComplete), s.unavailable);
+        }
+    }
+}
+
+// Moves the library's load on: starts it for requests that wait, and settles it once done, or
+// at once when `wait` is set.
+void advanceLoading(bool wait) {
+    auto& s = state();
+    if (s.waiting.empty() && !s.loading) return;
+    if (!s.loading) {
+        s.loading = std::make_unique<Loading>();
+        Loading* loading = s.loading.get();
+        s.loading->thread = std::thread([loading] {
+            loading->library = detail::loadCurlLibrary(&loading->error);
+            loading->done.store(true, std::memory_order_release);
+        });
+    }
+    if (wait || s.loading->done.load(std::memory_order_acquire)) settleLoading();
+}
+
+HttpRequestId start(std::unique_ptr<Transfer> transfer) {
+    auto& s = state();
+    transfer->id = s.nextId++;
+    const HttpRequestId id = transfer->id;
+    if (loadedCurl) {
+        begin(std::move(transfer));
+    } else if (!s.unavailable.empty()) {
+        failLater(id, std::move(transfer->onComplete), s.unavailable);
+    } else {
+        s.waiting.push_back(std::move(transfer));
+    }
     return id;
 }
 
@@ -137,22 +211,20 @@ HttpRequestId startPost(const std::string& url, std::string body, const std::str
                         HttpCallback onComplete) {
     auto transfer = std::make_unique<Transfer>();
     transfer->onComplete = std::move(onComplete);
+    transfer->url = url;
+    transfer->post = true;
+    transfer->contentType = contentType;
     transfer->requestBody = std::move(body);
-    transfer->headers = curl_slist_append(transfer->headers, ("Content-Type: " + contentType).c_str());
-    return start(std::move(transfer), url, [](CURL* easy, Transfer& t) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.requestBody.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
-    });
+    return start(std::move(transfer));
 }
 
 HttpResponse finish(Transfer& transfer, CURLcode result) {
     HttpResponse response;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    api().easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     response.status = status;
     if (result != CURLE_OK) {
-        response.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
+        response.error = transfer.errorText[0] ? transfer.errorText : api().easyStrerror(result);
         return response;
     }
     response.ok = true;
@@ -181,7 +253,7 @@ HttpResponse finish(Transfer& transfer, CURLcode result) {
 
 void removeTransfer(std::size_t index) {
     auto& s = state();
-    curl_multi_remove_handle(s.multi, s.transfers[index]->easy);
+    api().multiRemoveHandle(s.multi, s.transfers[index]->easy);
     s.transfers.erase(s.transfers.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -189,9 +261,9 @@ void collectFinished() {
     auto& s = state();
     if (!s.multi) return;
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    api().multiPerform(s.multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(s.multi, &left)) {
+    while (CURLMsg* message = api().multiInfoRead(s.multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         for (std::size_t i = 0; i < s.transfers.size(); ++i) {
             auto& transfer = *s.transfers[i];
@@ -209,7 +281,8 @@ void collectFinished() {
 HttpRequestId Http::get(const std::string& url, HttpCallback onComplete) {
     auto transfer = std::make_unique<Transfer>();
     transfer->onComplete = std::move(onComplete);
-    return start(std::move(transfer), url);
+    transfer->url = url;
+    return start(std::move(transfer));
 }
 
 HttpRequestId Http::postFile(const std::string& url, const std::string& absoluteFilePath,
@@ -241,7 +314,8 @@ HttpRequestId Http::download(const std::string& url, const std::string& absolute
                          "cannot write \"" + partPath + "\": " + std::strerror(errno));
     }
     transfer->partPath = partPath;
-    return start(std::move(transfer), url);
+    transfer->url = url;
+    return start(std::move(transfer));
 }
 
 void Http::cancel(HttpRequestId id) {
@@ -252,6 +326,7 @@ void Http::cancel(HttpRequestId id) {
             return;
         }
     }
+    std::erase_if(s.waiting, [id](const auto& t) { return t->id == id; });
     std::erase_if(s.deliveries, [id](const Delivery& d) { return d.id == id; });
     // Ended in this poll but not handed out yet: a cancelled request never calls back.
     if (s.batch)
@@ -261,14 +336,19 @@ void Http::cancel(HttpRequestId id) {
 
 int Http::activeTransfers() {
     const auto& s = state();
-    return static_cast<int>(s.transfers.size() + s.deliveries.size());
+    return static_cast<int>(s.waiting.size() + s.transfers.size() + s.deliveries.size());
 }
 
 void Http::poll() {
+    detail::httpPoll(false);
+}
+
+void detail::httpPoll(bool waitForLibrary) {
     auto& s = state();
     // A callback that waits for another transfer must not deliver this batch twice.
     if (s.polling) return;
     s.polling = true;
+    advanceLoading(waitForLibrary);
     collectFinished();
     std::vector<Delivery> deliveries;
     deliveries.swap(s.deliveries);
@@ -292,10 +372,11 @@ void Http::poll() {
 
 void Http::waitAndPoll(int timeoutMs) {
     auto& s = state();
+    advanceLoading(true);
     if (s.multi && !s.transfers.empty() && s.deliveries.empty()) {
         int running = 0;
-        curl_multi_perform(s.multi, &running);
-        if (running > 0) curl_multi_poll(s.multi, nullptr, 0, timeoutMs, nullptr);
+        api().multiPerform(s.multi, &running);
+        if (running > 0) api().multiPoll(s.multi, nullptr, 0, timeoutMs, nullptr);
     }
     poll();
 }
@@ -304,12 +385,23 @@ namespace detail {
 
 void httpShutdown() {
     auto& s = state();
+    // A load under way ends first; what waited for it is abandoned like the rest.
+    if (s.loading) s.loading->thread.join();
+    s.loading.reset();
+    s.waiting.clear();
+    s.unavailable.clear();
     s.deliveries.clear();
     while (!s.transfers.empty()) removeTransfer(s.transfers.size() - 1);
-    if (s.multi) curl_multi_cleanup(s.multi);
+    if (s.multi) api().multiCleanup(s.multi);
     s.multi = nullptr;
-    if (s.curlReady) curl_global_cleanup();
+    if (s.curlReady) api().globalCleanup();
     s.curlReady = false;
+}
+
+void httpUseLibraries(std::vector<std::string> names) {
+    httpShutdown();
+    useCurlLibraryNames(std::move(names));
+    loadedCurl = nullptr;
 }
 
 }  // namespace detail

@@ -83,9 +83,12 @@ TEST_F(CloseUpLayoutTest, EveryControlOfACloseUpLiesInTheFreeArea) {
         "chapter3/corridor/changingRoom/rightPuzzle",
         "chapter3/seatingArea/computer",
         "chapter6/corridor/keypad",
+        "chapter6/corridor/storage",
         "chapter6/corridor/storage/computer",
         "chapter6/leftBird",
         "chapter6/rightBird",
+        "chapter6/seatingArea",
+        "chapter6/showers",
     };
     for (const auto& name : closeUps) {
         SCOPED_TRACE(name);

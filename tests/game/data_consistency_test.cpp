@@ -189,4 +189,23 @@ TEST_F(GameData, EveryPuzzleNamesScenesHotspotsElementsAndItemsThatExist) {
     EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
+
+// The menu's credits screen and the credits scene after the ending thank the same testers: a
+// name added to credits.json must also scroll by at the end of the game.
+TEST_F(GameData, TheCreditsSceneNamesEveryTesterOfTheCreditsScreen) {
+    const Json credits = readJson(kGame / "data" / "credits.json");
+    ASSERT_TRUE(credits.is_object() && credits.contains("testers") && credits["testers"].is_array());
+    ASSERT_TRUE(scenes().count("credits"));
+    std::set<std::string> lines;
+    for (const Json& element : scenes().at("credits").file.value("scenery", Json::array()))
+        if (element.is_object() && element.contains("text") && element["text"].is_string())
+            lines.insert(element["text"].get<std::string>());
+    for (const Json& tester : credits["testers"]) {
+        ASSERT_TRUE(tester.is_string()) << tester.dump();
+        if (!lines.count(tester.get<std::string>()))
+            problems.push_back("credits scene: no line \"" + tester.get<std::string>() + "\"");
+    }
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
 }  // namespace

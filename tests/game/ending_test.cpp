@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -153,6 +155,35 @@ TEST_F(EndingTest, TheNamesRiseFromBelowTheScreenAndEndEntirelyAboveIt) {
     // The scroll ends 0.5 s + 2 s + 20 s after the start; the fade-out follows.
     play("wait 20.8\nexpect scene credits\n");
     EXPECT_LE(extent().second, -kHalfHeight) << "the last name has gone above the screen";
+}
+
+// The credits have a track of their own: the game's music stops as they start, their track
+// follows half a second later and stops again once the scene has faded out; the game's own
+// playlist comes back with the main menu.
+TEST_F(EndingTest, TheCreditsPlayTheirOwnTrackAndHandTheMusicBackAtTheEnd) {
+    auto& audio = *app().AudioManager;
+    const auto music = [&] { return audio.currentMusic().value_or("(none)"); };
+    play("wait 8.2\n");
+    const std::string gameTrack = music();
+    ASSERT_NE(gameTrack, "(none)") << "the game's music plays before the credits";
+    ASSERT_NE(gameTrack, "credits.mp3");
+
+    play("flag endingJustSeen true\ngoto credits\nwait 0.3\nexpect scene credits\n");
+    EXPECT_EQ(music(), "(none)") << "the game's music stops as the credits start";
+    play("wait 0.4\n");
+    EXPECT_EQ(music(), "credits.mp3");
+    EXPECT_EQ(audio.musicPlaylist(), std::vector<std::string>{"credits.mp3"});
+
+    // The logo (0.5 s + 2 s), the names (20 s), the fade (0.5 s): then silence for a second.
+    play("wait 22.6\nexpect scene credits\n");
+    EXPECT_EQ(music(), "(none)") << "the credits' track stops once the scene has faded out";
+    EXPECT_FALSE(app().Frontend->isOpen());
+    play("wait 1\nexpect screen mainMenu\n");
+    const std::string after = music();
+    EXPECT_NE(after, "(none)") << "the game's music starts again with the main menu";
+    EXPECT_NE(after, "credits.mp3");
+    EXPECT_NE(std::find(audio.musicPlaylist().begin(), audio.musicPlaylist().end(), after), audio.musicPlaylist().end());
+    EXPECT_EQ(audio.musicPlaylist().size(), 3u) << "the playlist of music.json again";
 }
 
 TEST_F(EndingTest, AMenuOpenedAfterTheNamesHaveScrolledHoldsTheResetUntilItCloses) {

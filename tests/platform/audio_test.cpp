@@ -481,3 +481,36 @@ TEST_F(AudioTest, NoSoundDeviceGivesOneReasonAndNoLibraryLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mixer library is opened when the device is; an installation without it plays silently
+// and says which library is missing.
+TEST_F(AudioTest, WithoutTheMixerLibraryAudioRunsSilentlyAndSaysWhichIsMissing) {
+    platform::detail::audioShutdown();
+    platform::detail::audioUseLibraries({"libno-such-mixer.so.0"});
+    std::string error;
+    testsupport::ConsoleCapture console;
+    const bool opened = platform::detail::audioInit(&error);
+    platform::detail::audioUseLibraries({});
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(platform::detail::audioLibraryMissing());
+    EXPECT_FALSE(Audio::hasDevice());
+    EXPECT_NE(error.find("the audio library cannot be loaded (libno-such-mixer.so.0"), std::string::npos) << error;
+
+    auto sound = load("short.wav");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(Audio::play(sound, 4, 0, recorder()), 4);
+    Audio::poll();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_TRUE(ended[0].completed);
+    EXPECT_EQ(console.finish(), "");
+
+    std::string reopened;
+    ASSERT_TRUE(platform::detail::audioInit(&reopened)) << reopened;
+    EXPECT_FALSE(platform::detail::audioLibraryMissing());
+    EXPECT_EQ(Audio::play(load("short.wav"), 4), 4);
+    EXPECT_TRUE(Mix_Playing(4)) << "the library opened is the one the process already has";
+}
+
+}  // namespace

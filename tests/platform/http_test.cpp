@@ -78,6 +78,7 @@ protected:
         _release.notify_all();
         // Closes the connections curl keeps alive, which the server would wait out.
         platform::detail::httpShutdown();
+        if (_libraryChanged) platform::detail::httpUseLibraries({});
         _server.stop();
         _thread.join();
         Http::timeoutSeconds = 15;
@@ -121,6 +122,7 @@ protected:
     std::condition_variable _release;
     bool _released = false;
     std::vector<Received> _received;
+    bool _libraryChanged = false;
 };
 
 TEST_F(HttpTest, GetDeliversBodyAndStatusFromThePoll) {
@@ -300,6 +302,69 @@ TEST_F(HttpTest, CallbacksMayStartAndCancelRequestsAndThrowingIsReported) {
     Http::poll();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Http::activeTransfers(), 0);
+}
+
+// The HTTP library is loaded when the first request needs it, on a thread of its own, while the
+// frame loop goes on: requests made before it is there wait for it and then run as any other.
+TEST_F(HttpTest, RequestsMadeBeforeTheLibraryIsLoadedRunOnceItIs) {
+    platform::detail::httpUseLibraries({});  // as at start-up: nothing loaded yet
+    _libraryChanged = true;
+    std::optional<HttpResponse> got, posted, downloaded;
+    int cancelledCalls = 0;
+    Http::get(url("/hello"), [&](const HttpResponse& r) { got = r; });
+    Http::post(url("/upload"), "early", "text/plain", [&](const HttpResponse& r) { posted = r; });
+    const std::string target = _dir + "/early.bin";
+    Http::download(url("/file"), target, [&](const HttpResponse& r) { downloaded = r; });
+    const std::string dropped = _dir + "/dropped.bin";
+    auto cancelled = Http::download(url("/file"), dropped, [&](const HttpResponse&) { ++cancelledCalls; });
+    EXPECT_EQ(Http::activeTransfers(), 4);
+    Http::cancel(cancelled);
+    EXPECT_EQ(Http::activeTransfers(), 3);
+    EXPECT_FALSE(fs::exists(dropped + ".part"));
+
+    // Only what the frame loop does: poll once a frame, never wait.
+    for (int frame = 0; frame < 3000 && !(got && posted && downloaded); ++frame) {
+        Http::poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(got && posted && downloaded);
+    EXPECT_EQ(got->body, "hello world");
+    EXPECT_TRUE(posted->ok);
+    ASSERT_EQ(received().size(), 1u);
+    EXPECT_EQ(received()[0].body, "early");
+    EXPECT_EQ(received()[0].contentType, "text/plain");
+    EXPECT_TRUE(downloaded->ok);
+    EXPECT_EQ(readFile(target), _fileBody);
+    EXPECT_EQ(cancelledCalls, 0);
+    EXPECT_FALSE(fs::exists(dropped));
+    EXPECT_EQ(Http::activeTransfers(), 0);
+}
+
+TEST_F(HttpTest, WithoutTheLibraryEveryRequestFailsSayingWhy) {
+    platform::detail::httpUseLibraries({"libno-such-http-library.so.4"});
+    _libraryChanged = true;
+    const std::string target = _dir + "/puzzles.json";
+    std::ofstream(target) << "kept";
+    for (int round = 0; round < 2; ++round) {  // the second finds the library known to be missing
+        auto response = answer([&](auto cb) { Http::get(url("/hello"), cb); });
+        ASSERT_TRUE(response);
+        EXPECT_FALSE(response->ok);
+        EXPECT_NE(response->error.find("the HTTP library cannot be loaded"), std::string::npos) << response->error;
+        EXPECT_NE(response->error.find("libno-such-http-library.so.4"), std::string::npos) << response->error;
+        auto download = answer([&](auto cb) { Http::download(url("/file"), target, cb); });
+        ASSERT_TRUE(download);
+        EXPECT_FALSE(download->ok);
+        EXPECT_EQ(download->error, response->error);
+        EXPECT_EQ(readFile(target), "kept");
+        EXPECT_FALSE(fs::exists(target + ".part"));
+    }
+    EXPECT_TRUE(received().empty());
+
+    // Once the library can be found again, transfers work.
+    platform::detail::httpUseLibraries({});
+    auto response = answer([&](auto cb) { Http::get(url("/hello"), cb); });
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->body, "hello world");
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ std::size_t EventBus::listenerCount(const std::string& name) {
     return it == registry().byName.end() ? 0 : it->second.size();
 }
 
+std::vector<const void*> EventBus::listeners(const std::string& name) {
+    std::vector<const void*> owners;
+    if (auto it = registry().byName.find(name); it != registry().byName.end())
+        for (const auto& e : it->second) owners.push_back(e.owner);
+    return owners;
+}
+
 void EventBus::clear() {
     for (auto& [name, list] : registry().byName)
         for (auto& e : list) *e.alive = false;

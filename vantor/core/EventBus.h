@@ -60,6 +60,8 @@ public:
     static bool dispatch(Event&& event) { return dispatch(event); }
     [[nodiscard]] static bool hasListener(const std::string& name, const void* owner);
     [[nodiscard]] static std::size_t listenerCount(const std::string& name);
+    // The owners registered for `name`, in the order a dispatch reaches them.
+    [[nodiscard]] static std::vector<const void*> listeners(const std::string& name);
     // Drops every listener (start of a test, end of the program).
     static void clear();
 };

@@ -170,6 +170,14 @@ void Camera::_flashScreen() {
         return;
     }
     if (_flashTween) platform::Tween::cancel(_flashTween);
+    // Over the whole window as it is now (it may have been resized since the flash was made).
+    if (auto* rect = dynamic_cast<platform::RectNode*>(_flash.get())) {
+        rect->w = platform::Window::visibleContentWidth();
+        rect->h = platform::Window::visibleContentHeight();
+    }
+    const platform::Point centre = visibleCentre();
+    _flash->x = centre.x;
+    _flash->y = centre.y;
     _flash->toFront();
     _flash->alpha = kIdleAlpha;
     // Reduced flashes: a dimmer peak and a shorter flash (the camera is busy for less, too).

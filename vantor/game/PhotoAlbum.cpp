@@ -185,6 +185,17 @@ void PhotoAlbum::saveNotes(const PhotoRecord& record, const std::shared_ptr<plat
                                                   if (alive.expired()) return;
                                                   --_pending;
                                                   if (_destroyed) return;
+                                                  auto listed = _notes.find(photo);
+                                                  const bool stillListed =
+                                                      listed != _notes.end() &&
+                                                      std::find(listed->second.begin(), listed->second.end(),
+                                                                name) != listed->second.end();
+                                                  if (!stillListed) {
+                                                      // Cleared (or its photo deleted, or a new game
+                                                      // begun) while it was being written.
+                                                      if (saved) (void)Storage::remove(name, Directory::Documents);
+                                                      return;
+                                                  }
                                                   if (!saved) {
                                                       // Never listed without its file.
                                                       auto it = _notes.find(photo);

@@ -19,11 +19,12 @@ std::string lower(std::string text) {
 }
 
 // Removes everything from the last separator onwards (a trailing separator first, so a
-// directory written with one still loses its own name).
+// directory written with one still loses its own name). Without a separator there is nothing
+// to remove: an empty path would put the library at the root of the file system.
 std::string stripComponent(std::string path, char separator) {
     while (path.size() > 1 && path.back() == separator) path.pop_back();
     auto at = path.rfind(separator);
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos) return path;
     return path.substr(0, at);
 }
 

@@ -70,6 +70,11 @@ void HUD::_setVisible(const std::string& key, bool visible) {
 
 void HUD::update(int) {
     if (_destroyed) return;
+    if (_area.changed()) {
+        // The window changed (resized, full screen): the buttons keep to its corners.
+        _area.take();
+        for (const auto& [key, button] : _buttons) button->moveToPosition();
+    }
     _setVisible("back", _canGoBack());
 
     if (_isTalking()) {

@@ -15,6 +15,7 @@
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/ui/HotspotReveal.h"
 #include "vantor/ui/HudButton.h"
+#include "vantor/ui/VisibleArea.h"
 
 namespace vantor {
 
@@ -74,6 +75,7 @@ private:
     std::shared_ptr<platform::Group> _group;
     // In the order of the table of buttons; looked up by key.
     std::vector<std::pair<std::string, std::unique_ptr<HudButton>>> _buttons;
+    VisibleArea _area;
     bool _hidden = false;
     bool _forceHidden = false;
     bool _destroyed = false;

@@ -139,16 +139,21 @@ void InventoryView::postInit() {
     _left = makeArrow(kPreviousImage, kPreviousPressedImage, -kArrowX);
     _right = makeArrow(kNextImage, kNextPressedImage, kArrowX);
 
-    // The bar's bottom edge on the bottom of the safe area; closed, it is out of sight below.
-    const float bottom = platform::Window::contentHeight() / 2 - platform::Window::safeArea().y;
-    _openY = bottom - kBarHeight / 2;
-    _closedY = _openY + 2 * (kBarHeight + _labelHeight);
+    _placeBar();
     _group->y = _closedY;
     _displacement = _closedY - _openY;
 
     EventBus::addListener("inventory", this, [this](Event& e) { return _inventoryEvent(e); });
     EventBus::addListener("input", this, [this](Event& e) { return _input(e); });
     refresh();
+}
+
+void InventoryView::_placeBar() {
+    // The bar's bottom edge on the bottom of the safe area; closed, it is out of sight below.
+    _area.take();
+    const float bottom = platform::Window::contentHeight() / 2 - platform::Window::safeArea().y;
+    _openY = bottom - kBarHeight / 2;
+    _closedY = _openY + 2 * (kBarHeight + _labelHeight);
 }
 
 InventoryIcon* InventoryView::getIcon(int slot) const {
@@ -299,6 +304,11 @@ void InventoryView::_placeLabel() {
 
 void InventoryView::update(int dt) {
     if (!_initialised || _destroyed) return;
+    if (_area.changed()) {
+        // The window changed: the bar keeps to the bottom edge, where its state puts it.
+        _placeBar();
+        show();
+    }
     auto& app = Vantor::instance();
     Cursor* cursor = app.SceneManager ? Cursor::of(*app.SceneManager) : nullptr;
     const std::optional<platform::Point> position = cursor ? cursor->getPosition() : std::nullopt;

@@ -26,6 +26,7 @@
 #include "vantor/game/Inventory.h"
 #include "vantor/game/ItemDefinition.h"
 #include "vantor/ui/InventoryIcon.h"
+#include "vantor/ui/VisibleArea.h"
 
 namespace vantor {
 
@@ -117,6 +118,7 @@ private:
     bool _inventoryEvent(const Event& event);
     bool _input(const Event& event);
     void _drop(InventoryIcon* dragged, float cx, float cy);
+    void _placeBar();
     void _setLabel(const std::string& text);
     void _placeLabel();
     void _slideTo(float y);
@@ -150,6 +152,7 @@ private:
     bool _open = false;
     platform::TweenId _slide = 0;
     float _displacement = 0;
+    VisibleArea _area;
 
     ItemDefinition* _selected = nullptr;
     InventoryIcon* _highlighted = nullptr;

@@ -125,7 +125,7 @@ Photo::Photo(const std::shared_ptr<platform::Group>& parent, float width, float 
         auto button = std::make_unique<PhotoButton>(
             _buttonGroup, entry.id, entry.image, entry.place, entry.insetX, entry.insetY, nullptr,
             [this](const std::string& id) { _buttonReleased(id); },
-            [this] { return !_destroyed && _record && (!_acceptsInput || _acceptsInput()); });
+            [this] { return !_destroyed && _record && (!_acceptsInput || _acceptsInput()) && !_underOpenAlbum(); });
         button->moveToPosition(_width, _height);
         _buttons.push_back(std::move(button));
     }
@@ -205,6 +205,12 @@ void Photo::_showButtons(bool shown) {
 
 void Photo::_greyTapes(bool grey) {
     for (const auto& tape : _tapes) grey ? tape->setEffect("filter.grayscale") : tape->clearEffect();
+}
+
+bool Photo::_underOpenAlbum() const {
+    // A print lies under the album's page while it is open: clicks on the page are the page's.
+    auto& app = Vantor::instance();
+    return _poppedOut && app.PhotoAlbum && app.PhotoAlbum->isOpen();
 }
 
 bool Photo::_hasNotes() const {
@@ -288,6 +294,9 @@ void Photo::refresh(const std::optional<PhotoRecord>& record) {
     }
     if (!mobile()) _greyTapes(true);
     refreshNotes();
+    // Still in the editor (a photo taken or another deleted meanwhile): the pen goes on, on
+    // what it now shows. Before the editor's opening has ended, its end makes the canvas.
+    if (_editing && !_scaleTween) _makeCanvas();
 }
 
 void Photo::_showPicture(const std::shared_ptr<platform::ImageNode>& image) {
@@ -406,7 +415,11 @@ void Photo::update(int) {
     }
 
     auto& app = Vantor::instance();
-    if (_editing && app.Mouse && cursor) {
+    if (_editing && app.Mouse && cursor && SceneManager::inputBlocked()) {
+        // Clicks meant for the menu or the title card over the editor draw nothing; a stroke
+        // they interrupt is kept as far as it went.
+        _finishStroke();
+    } else if (_editing && app.Mouse && cursor) {
         const auto state = app.Mouse->getButtonState(Mouse::Button::Primary);
         if (state == Mouse::ButtonState::JustPressed && !_onVisibleButton(*cursor)) {
             _startStroke();

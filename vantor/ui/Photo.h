@@ -105,6 +105,7 @@ private:
     [[nodiscard]] std::optional<platform::Point> _cursor() const;  // content coordinates
     [[nodiscard]] platform::Point _centre() const;                 // content coordinates
     [[nodiscard]] bool _hasNotes() const;
+    [[nodiscard]] bool _underOpenAlbum() const;
     void _applyMask(platform::Node& node);
     void _animateTo(float x, float y, float scale, std::function<void()> onComplete = {});
     void _showPicture(const std::shared_ptr<platform::ImageNode>& image);

@@ -14,15 +14,36 @@ const char* const kBackgroundPaper = "vantor/images/photoAlbum/paper_back_2.png"
 }  // namespace
 
 PhotoAlbumView::PhotoAlbumView(const std::shared_ptr<platform::Group>& parent) {
-    const float width = platform::Window::visibleContentWidth() * 0.7f;
-    const float height = platform::Window::visibleContentHeight() * 0.7f;
     _group = platform::Group::create();
     _group->name = "photoAlbum";
+    _build();
+    _openY = 0;
+    _closedY = platform::Window::contentHeight();
+    _group->y = _closedY;
+    _group->alpha = kClosedAlpha;
+    if (parent) parent->insert(_group);
+    EventBus::addListener("hud", this, [this](Event& e) {
+        if (e.phase != "buttonPressed") return false;
+        if (e.text("button") == "nextPage") nextPage();
+        if (e.text("button") == "previousPage") previousPage();
+        return false;
+    });
+}
+
+void PhotoAlbumView::_build() {
+    for (auto& slot : _slots) slot->destroy();
+    _slots.clear();
+    if (_background) _background->removeSelf();
+    _area.take();
+
+    const float width = platform::Window::visibleContentWidth() * 0.7f;
+    const float height = platform::Window::visibleContentHeight() * 0.7f;
     _background = platform::RectNode::create(width, height, 10);
     _background->strokeWidth = 1;
     _background->strokeColour = {0.25f, 0.25f, 0.25f, 1};
-    _group->insert(_background);
+    _group->insert(0, _background);
 
+    _columns = _rows = 2;
     if (platform::Window::contentWidth() > 1.5f * platform::Window::contentHeight()) _columns = _rows = 1;
     const float cellWidth = width / static_cast<float>(_columns), cellHeight = height / static_cast<float>(_rows);
     int slot = 1;
@@ -37,18 +58,8 @@ PhotoAlbumView::PhotoAlbumView(const std::shared_ptr<platform::Group>& parent) {
                                                          return !editor || editor->slot() == slot;
                                                      }));
         }
-
-    _openY = 0;
-    _closedY = platform::Window::contentHeight();
-    _group->y = _closedY;
-    _group->alpha = kClosedAlpha;
-    if (parent) parent->insert(_group);
-    EventBus::addListener("hud", this, [this](Event& e) {
-        if (e.phase != "buttonPressed") return false;
-        if (e.text("button") == "nextPage") nextPage();
-        if (e.text("button") == "previousPage") previousPage();
-        return false;
-    });
+    _paperAdded = false;  // a page made anew has none yet
+    _stale = true;
 }
 
 PhotoAlbumView::~PhotoAlbumView() {
@@ -111,6 +122,9 @@ void PhotoAlbumView::_addPaper() {
 void PhotoAlbumView::open() {
     auto& app = Vantor::instance();
     if (_open || !app.Camera || app.Camera->countPhotos() == 0) return;
+    // Built for the window as it was: a resized or full-screen window gets a page and photos
+    // of its own size (photos are made at the size of the screen they cover in the editor).
+    if (_area.changed()) _build();
     _addPaper();
     _open = true;
     refresh();

@@ -11,6 +11,7 @@
 #include "platform/display/Shapes.h"
 #include "vantor/core/EventBus.h"
 #include "vantor/ui/Photo.h"
+#include "vantor/ui/VisibleArea.h"
 
 namespace vantor {
 
@@ -53,6 +54,8 @@ public:
     [[nodiscard]] Photo* editing() const;
 
 private:
+    // Makes the page and its slots for the window as it is now.
+    void _build();
     void _fill();
     void _animate(float y, float alpha);
     // The paper pictures, loaded the first time the album comes on screen.
@@ -68,6 +71,7 @@ private:
     bool _paperAdded = false;
     bool _stale = true;  // the slots show an older state of the album (it was closed)
     platform::TweenId _tween = 0;
+    VisibleArea _area;
     bool _destroyed = false;
 };
 

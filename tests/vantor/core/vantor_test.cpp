@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Runtime.h"
@@ -19,6 +21,19 @@
 #include "vantor/core/managers/AudioManager.h"
 #include "vantor/frontend/Frontend.h"
 #include "vantor/game/Settings.h"
+#include "vantor/game/content/Scene.h"
+#include "vantor/game/content/Hotspot.h"
+#include "vantor/game/Camera.h"
+#include "vantor/game/Captions.h"
+#include "vantor/game/Inventory.h"
+#include "vantor/game/PhotoAlbum.h"
+#include "vantor/game/Puzzles.h"
+#include "vantor/core/managers/SaveManager.h"
+#include "vantor/core/managers/SceneManager.h"
+#include "vantor/lib/Error.h"
+#include "vantor/ui/Photo.h"
+#include "vantor/ui/PhotoAlbumView.h"
+#include "vantor/frontend/Screen.h"
 #include "vantor/lib/tumbler/Core.h"
 #include "vantor/lib/Device.h"
 #include "vantor/lib/Maths.h"
@@ -521,6 +536,99 @@ TEST_F(UnhandledErrorTest, UnhandledEventsArePrintedAndAFailingListenerDoesNotSt
     for (auto& l : lines) all += l + "\n";
     EXPECT_NE(all.find("listener broke"), std::string::npos) << all;
     EXPECT_NE(all.find("first failure"), std::string::npos) << all;
+}
+
+}  // namespace
+
+namespace {
+
+// Who hears each event of the running game, in order: the managers, the views and the first
+// scene's hotspots named, runs of alike listeners (hotspots, photo buttons) as one name, and
+// listeners of no interest here (the aids, the inventory icons) left out.
+class ListenerOrderTest : public VantorStartTest {
+protected:
+    std::vector<std::string> heard(const std::string& event) const {
+        std::vector<std::string> names;
+        for (const void* owner : EventBus::listeners(event)) {
+            auto it = _names.find(owner);
+            if (it == _names.end()) continue;
+            if (names.empty() || names.back() != it->second) names.push_back(it->second);
+        }
+        return names;
+    }
+    template <class T>
+    void name(const T* object, const std::string& what) {
+        ASSERT_NE(object, nullptr) << what;
+        if constexpr (std::is_polymorphic_v<T>)
+            _names[dynamic_cast<const void*>(object)] = what;
+        else
+            _names[object] = what;
+    }
+    // Names of objects about to go: their addresses may be taken by new ones.
+    void forget(const std::string& what) {
+        std::erase_if(_names, [&](const auto& entry) { return entry.second == what; });
+    }
+
+private:
+    std::map<const void*, std::string> _names;
+};
+
+TEST_F(ListenerOrderTest, TheRunningGameListensInTheOrderItsReactionsRelyOn) {
+    Vantor& app = Vantor::instance();
+    app.postInit();
+    ASSERT_TRUE(app.gameStarted());
+    ASSERT_NE(app.currentScene(), nullptr);
+    ASSERT_FALSE(app.currentScene()->hotspots().empty()) << "the first scene has hotspots to press";
+    name(app.SceneManager.get(), "SceneManager");
+    name(app.Captions.get(), "Captions");
+    name(app.Inventory.get(), "Inventory");
+    name(app.Camera.get(), "Camera");
+    name(app.PhotoAlbum.get(), "PhotoAlbum");
+    name(app.Frontend.get(), "Frontend");
+    name(app.SaveManager.get(), "SaveManager");
+    name(app.Puzzles.get(), "Puzzles");
+    name(app.Error.get(), "Error");
+    name(app.SceneManager->getHUD(), "HUD");
+    name(app.Inventory->getView(), "inventory bar");
+    name(app.PhotoAlbum->getView(), "album view");
+    name(app.currentScene(), "first scene");
+    for (const auto& hotspot : app.currentScene()->hotspots()) name(hotspot.get(), "hotspots");
+    const auto* album = vantor::PhotoAlbumView::of(*app.PhotoAlbum);
+    ASSERT_NE(album, nullptr);
+    for (const auto& slot : album->slots())
+        for (const auto& button : slot->buttons()) name(button.get(), "photo buttons");
+    ASSERT_TRUE(app.Frontend->isOpen());
+    name(app.Frontend->currentScreen(), "menu screen");
+
+    using Names = std::vector<std::string>;
+    // Every scene-side listener of "input" comes before the menu's screens, so a click that
+    // closes the menu has been seen (and ignored) by the scene side while it was still open.
+    EXPECT_EQ(heard("input"), (Names{"SceneManager", "Captions", "Inventory", "Camera", "PhotoAlbum", "Frontend",
+                                     "HUD", "hotspots", "inventory bar", "photo buttons", "menu screen"}));
+    EXPECT_EQ(heard("hud"), (Names{"SceneManager", "Inventory", "Camera", "PhotoAlbum", "Frontend", "album view"}));
+    EXPECT_EQ(heard("hotspot"), (Names{"SceneManager"}));
+    EXPECT_EQ(heard("scene"), (Names{"Captions", "Puzzles", "SaveManager"}));
+    // A puzzle that a flag solves is announced (and its actions run) before the save hears of
+    // the flag.
+    EXPECT_EQ(heard("flag"), (Names{"Puzzles", "SaveManager"}));
+    // On-solve actions run before any script hears of the puzzle.
+    EXPECT_EQ(heard("puzzle"), (Names{"SceneManager", "first scene", "SaveManager"}));
+    EXPECT_EQ(heard("inventory"), (Names{"SceneManager", "Captions", "first scene", "SaveManager", "inventory bar"}));
+    EXPECT_EQ(heard("camera"), (Names{"SceneManager", "Inventory", "PhotoAlbum", "SaveManager"}));
+    EXPECT_EQ(heard("frontend"), (Names{"SaveManager"}));
+    EXPECT_EQ(heard("unhandledError"), (Names{"Error"}));
+    EXPECT_TRUE(heard("setting").empty()) << "a setting's change reaches nobody";
+
+    // Scenes built later come after the save manager and the menu's screen.
+    forget("first scene");
+    forget("hotspots");
+    app.SceneManager->goToScene("intro/inside", true);
+    ASSERT_EQ(app.SceneManager->getCurrentSceneName(), "intro/inside");
+    name(app.currentScene(), "later scene");
+    for (const auto& hotspot : app.currentScene()->hotspots()) name(hotspot.get(), "later hotspots");
+    EXPECT_EQ(heard("puzzle"), (Names{"SceneManager", "SaveManager", "later scene"}));
+    EXPECT_EQ(heard("input"), (Names{"SceneManager", "Captions", "Inventory", "Camera", "PhotoAlbum", "Frontend",
+                                     "HUD", "inventory bar", "photo buttons", "menu screen", "later hotspots"}));
 }
 
 }  // namespace

@@ -57,6 +57,19 @@ TEST_F(CloudMenuTest, ASaveExportedFromTheOptionsIsImportedInAnotherDocumentsFol
          "widget ok\nexpect scene sample/hall\nexpect flag cloudDoor \"open\"\n");
 }
 
+// No service at the address: the player is told each transfer failed, and the game is as it was.
+TEST_F(CloudMenuTest, WithoutANetworkBothTransfersSayTheyFailed) {
+    {
+        testsupport::LocalCloud gone;
+        Vantor::cloudHostOverride = gone.base();
+    }
+    start();
+    play("widget play\nwait 9\ngoto sample/hall\nflag kept 1\nkey escape\nwidget options\nwidget export\n"
+         "until 10 popup saveNotExported\nwidget ok\n"
+         "widget options\nwidget import\nwidget id ABCDEFGH23\nwidget ok\nuntil 10 popup saveNotImported\n"
+         "widget ok\nexpect scene sample/hall\nexpect flag kept 1\n");
+}
+
 // A headless run's frames pass as fast as they are drawn, so a few seconds of play can be over
 // before a loopback answer arrives: waiting for a transfer's result goes on while it is running.
 TEST_F(CloudMenuTest, WaitingForAPopupOutlastsASlowTransfer) {

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 #include "platform/native/Native.h"
 #include "platform/net/Http.h"
 #include "platform/net/HttpBackend.h"
 #include "platform/storage/Storage.h"
+#include "platform/ConsoleCapture.h"
 #include "server/Store.h"
 #include "support/Headless.h"
 #include "support/LocalCloud.h"
@@ -26,6 +28,7 @@
 
 namespace fs = std::filesystem;
 using platform::Directory;
+using vantor::Event;
 using vantor::Json;
 using vantor::Vantor;
 
@@ -63,6 +66,7 @@ protected:
         Vantor::cloudHostOverride.reset();
         // Before the service stops: it would wait for curl's idle connections to time out.
         platform::detail::httpShutdown();
+        platform::detail::httpUseLibraries({});  // the system's library, should a test have hidden it
         _cloud.reset();
         platform::Storage::setDirectory(Directory::Documents, _oldDocuments);
         platform::Storage::setDirectory(Directory::Temporary, _oldTemporary);
@@ -191,6 +195,28 @@ TEST_F(CloudGameTest, WithoutANetworkExportAndImportFailAndTheGameStays) {
     EXPECT_EQ(game.Flags->get("kept"), Json(1));
 }
 
+// The HTTP library is opened when the first transfer needs it; an installation without it
+// keeps the game and its save, and says what is missing.
+TEST_F(CloudGameTest, WithoutTheHttpLibraryTransfersFailSayingWhyAndWorkOnceItIsBack) {
+    platform::detail::httpUseLibraries({"libno-such-http-library.so.4"});
+    Vantor& game = startGame(testsupport::makeTempDir("no-library"), cloud().base());
+    game.Flags->set("kept", Json(2));
+    {
+        testsupport::ConsoleCapture console;
+        EXPECT_FALSE(exportSave(game));
+        EXPECT_EQ(importSave(game, "ABCDEFGH23"), false);
+        EXPECT_EQ(console.linesWith("Network error: the HTTP library cannot be loaded (libno-such-http-library.so.4"), 2)
+            << console.finish();
+    }
+    EXPECT_EQ(filesEndingWith(Directory::Temporary, ".cloud").size(), 1u) << "the upload is kept for later";
+    EXPECT_EQ(game.Flags->get("kept"), Json(2));
+
+    platform::detail::httpUseLibraries({});
+    auto id = exportSave(game);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(importSave(game, *id), true);
+}
+
 // Whatever sits at the address, a proxy's error page or a broken server, only a JSON object
 // is a save and only a short code is an ID.
 TEST_F(CloudGameTest, AnswersThatAreNoSaveOrNoIdAreFailures) {
@@ -244,6 +270,83 @@ TEST_F(CloudGameTest, AnswersThatAreNoSaveOrNoIdAreFailures) {
             EXPECT_EQ(**id, c.body) << "the ID is handed on as it came";
         }
     }
+    platform::detail::httpShutdown();
+    server.stop();
+    thread.join();
+}
+
+// What a peer sees of each exchange: the method, the path with its query exactly as sent, the
+// content type and the body.
+TEST_F(CloudGameTest, EachTransferSpeaksItsWireFormat) {
+    struct Seen {
+        std::string method, target, type, body;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    std::string answer;
+    httplib::Server server;
+    auto record = [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        seen.push_back({req.method, req.target, req.get_header_value("Content-Type"), req.body});
+        res.set_content(answer, "text/plain");
+    };
+    for (const char* path : {"/cloud/save/upload.php", "/cloud/error/log.php"}) server.Post(path, record);
+    for (const char* path : {"/cloud/save/download.php", "/cloud/error/download.php"}) server.Get(path, record);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    auto last = [&] {
+        std::lock_guard lock(mutex);
+        return seen.back();
+    };
+
+    Vantor& game = startGame(testsupport::makeTempDir("wire"), base);
+    answer = "0";
+    const Json document = {{"time", 5}, {"data", {{"flags", {{"a", 1}}}}}};
+    bool done = false;
+    game.Cloud->upload(document, [&](std::optional<std::string>) { done = true; });
+    waitUntil([&] { return done; });
+    auto left = filesEndingWith(Directory::Temporary, ".cloud");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(last().method, "POST");
+    EXPECT_EQ(last().target, "/cloud/save/upload.php") << "no query string";
+    EXPECT_EQ(last().type, "application/json");
+    EXPECT_EQ(last().body, *platform::Storage::read(left[0], Directory::Temporary)) << "the file's bytes";
+    EXPECT_EQ(vantor::Utils::jsonDecode(last().body), document);
+
+    // The typed ID reaches the wire upper-cased and without any white space.
+    answer = "{}";
+    std::optional<bool> imported;
+    game.SaveManager->import(" ab1 2c\td ", [&](bool ok) { imported = ok; });
+    waitUntil([&] { return imported.has_value(); });
+    EXPECT_EQ(last().method, "GET");
+    EXPECT_EQ(last().target, "/cloud/save/download.php?id=AB12CD");
+    EXPECT_EQ(imported, true) << "an object is save data";
+
+    // A crash file goes up as it is on disk; an answer other than "1" keeps it.
+    const std::size_t before = seen.size();
+    Event failure("unhandledError", "", {{"functionName", "onLoad"}, {"errorMessage", "wired"}, {"stackTrace", ""}});
+    vantor::EventBus::dispatch(failure);
+    waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return seen.size() > before && platform::Http::activeTransfers() == 0;
+    });
+    std::vector<std::string> crashes;
+    for (const auto& name : platform::Storage::list("", Directory::Documents))
+        if (vantor::Error::isCrashFile(name)) crashes.push_back(name);
+    ASSERT_EQ(crashes.size(), 1u);
+    EXPECT_EQ(last().method, "POST");
+    EXPECT_EQ(last().target, "/cloud/error/log.php");
+    EXPECT_EQ(last().type, "application/json");
+    EXPECT_EQ(last().body, *platform::Storage::read(crashes[0], Directory::Documents));
+
+    std::optional<std::optional<Json>> report;
+    game.Error->download(std::string(" xy 9 "), [&](std::optional<Json> r) { report = std::move(r); });
+    waitUntil([&] { return report.has_value(); });
+    EXPECT_EQ(last().method, "GET");
+    EXPECT_EQ(last().target, "/cloud/error/download.php?id=xy9") << "white space removed, nothing else changed";
+
     platform::detail::httpShutdown();
     server.stop();
     thread.join();

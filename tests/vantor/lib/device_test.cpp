@@ -226,6 +226,11 @@ TEST(DeviceSteam, LibraryPathPerOperatingSystem) {
               "C:\\Games\\Lidomere\\steam_api.dll");
     EXPECT_EQ(Device::steamLibraryPath(P::Linux, "/opt/lidomere/res", '/'), "/opt/lidomere/libsteam_api.so");
     EXPECT_EQ(Device::steamLibraryPath(P::Linux, "/opt/lidomere/res/", '/'), "/opt/lidomere/libsteam_api.so");
+    // A path without a separator has no component to strip: the library is looked for inside
+    // it, never at the root of the file system.
+    EXPECT_EQ(Device::steamLibraryPath(P::Windows, "res", '\\'), "res\\steam_api.dll");
+    EXPECT_EQ(Device::steamLibraryPath(P::Linux, "res", '/'), "res/libsteam_api.so");
+    EXPECT_EQ(Device::steamLibraryPath(P::OSX, "Contents/Resources", '/'), "Contents/Plugins/libsteam_api.dylib");
     EXPECT_EQ(Device::steamLibraryPath(P::Web, "/opt/lidomere/res", '/'), std::nullopt);
     EXPECT_EQ(Device::steamLibraryPath(P::Switch, "/opt/lidomere/res", '/'), std::nullopt);
 }

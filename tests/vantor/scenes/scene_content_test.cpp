@@ -14,6 +14,7 @@
 #include "support/Headless.h"
 #include "vantor/game/content/Scene.h"
 #include "vantor/scenes/SceneWorld.h"
+#include "vantor/shaders/Filters.h"
 
 using vantor::Json;
 using vantor::Scene;
@@ -104,6 +105,35 @@ TEST_F(SceneContentTest, KindOfNodeFollowsTheFirstRuleThatApplies) {
     // The entry that is not an object is skipped; everything after it still exists.
     EXPECT_NE(s.getObject("badColour"), nullptr);
     EXPECT_EQ(s.hotspots().size(), 4u);
+}
+
+// A snapshot element's "filter" names a filter by the platform's name or by the game's own
+// filter name, alone or with parameter values; anything that names no filter leaves none.
+TEST_F(SceneContentTest, SnapshotsTakeTheFilterTheirEntryNames) {
+    for (const auto* filter : {&vantor::Filters::photo(), &vantor::Filters::crt(), &vantor::Filters::tv()})
+        ASSERT_TRUE(vantor::Filters::define(*filter));
+    auto& s = build("fixture/filters");
+    struct Case {
+        const char* id;
+        std::string effect;
+    };
+    for (const Case& c : {Case{"crtByName", vantor::Filters::kCrt}, Case{"tvWithParams", vantor::Filters::kTv},
+                          Case{"photoByPlatformName", vantor::Filters::kPhoto}, Case{"builtIn", "filter.grayscale"},
+                          Case{"unknown", ""}, Case{"nameless", ""}, Case{"notASnapshot", ""}}) {
+        SCOPED_TRACE(c.id);
+        auto* object = s.getObject(c.id);
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->getVisual(), nullptr);
+        EXPECT_EQ(object->getVisual()->effect(), c.effect);
+    }
+    // Numbers set the parameters they name, held to their ranges; the rest keep their defaults.
+    const auto& tv = *s.getObject("tvWithParams")->getVisual();
+    EXPECT_FLOAT_EQ(tv.effectParam("warp"), -1.5f);
+    EXPECT_FLOAT_EQ(tv.effectParam("misalignment"), 1);
+    EXPECT_FLOAT_EQ(tv.effectParam("scanlines"), 4000);
+    const auto& crt = *s.getObject("crtByName")->getVisual();
+    EXPECT_FLOAT_EQ(crt.effectParam("warp"), 0.2f);
+    EXPECT_FLOAT_EQ(crt.effectParam("intensity"), 1);
 }
 
 TEST_F(SceneContentTest, BackgroundComesFirstAtTheOriginWithoutId) {

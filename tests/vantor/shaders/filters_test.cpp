@@ -179,12 +179,16 @@ TEST_F(FiltersTest, RegisteredWithTheirParametersInOrder) {
     struct Case {
         const char* filter;
         std::vector<std::string> names;
-        std::vector<float> defaults;
+        std::vector<float> defaults, minima, maxima;
     };
     const Case cases[] = {
-        {vantor::Filters::kPhoto, {"aspectRatio", "fade", "grain", "greyscale"}, {1, 0.15f, 0.35f, 0}},
-        {vantor::Filters::kCrt, {"aspectRatio", "warp", "intensity"}, {1.77f, 0.2f, 1}},
-        {vantor::Filters::kTv, {"scanlines", "warp", "misalignment"}, {4000, 3.2f, 0.3f}},
+        {vantor::Filters::kPhoto,
+         {"aspectRatio", "fade", "grain", "greyscale"},
+         {1, 0.15f, 0.35f, 0},
+         {0, 0, 0, 0},
+         {10, 1, 1, 1}},
+        {vantor::Filters::kCrt, {"aspectRatio", "warp", "intensity"}, {1.77f, 0.2f, 1}, {0, 0, 0}, {10, 2, 2}},
+        {vantor::Filters::kTv, {"scanlines", "warp", "misalignment"}, {4000, 3.2f, 0.3f}, {0, -5, 0}, {10000, 5, 1}},
     };
     for (const auto& c : cases) {
         const auto* params = platform::Effect::params(c.filter);
@@ -193,6 +197,8 @@ TEST_F(FiltersTest, RegisteredWithTheirParametersInOrder) {
         for (std::size_t i = 0; i < c.names.size(); ++i) {
             EXPECT_EQ((*params)[i].name, c.names[i]) << c.filter;
             EXPECT_FLOAT_EQ((*params)[i].defaultValue, c.defaults[i]) << c.filter << " " << c.names[i];
+            EXPECT_FLOAT_EQ((*params)[i].minimum, c.minima[i]) << c.filter << " " << c.names[i];
+            EXPECT_FLOAT_EQ((*params)[i].maximum, c.maxima[i]) << c.filter << " " << c.names[i];
         }
     }
     // Out of range values are held to the range, as for any effect.

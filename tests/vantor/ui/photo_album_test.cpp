@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,14 @@
 #include "vantor/aids/KeyboardPlay.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Camera.h"
+#include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/PhotoAlbum.h"
 #include "vantor/game/Settings.h"
 #include "vantor/ui/Cursor.h"
 #include "vantor/ui/HUD.h"
 #include "vantor/ui/HudButton.h"
+#include "vantor/ui/InventoryView.h"
 #include "vantor/ui/Photo.h"
 #include "vantor/ui/PhotoAlbumView.h"
 #include "support/TestApp.h"
@@ -281,6 +284,104 @@ TEST_F(PhotoAlbumTest, StrokesInTheEditorBecomeNoteImagesAndClearRemovesThem) {
     EXPECT_NE(slot(1).canvas(), nullptr) << "a clean canvas to go on with";
 }
 
+TEST_F(PhotoAlbumTest, NotesClearedWhileTheirFileIsWrittenLeaveNoFileBehind) {
+    struct Case {
+        const char* what;
+        std::function<void(Photo&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"cleared", [](Photo& photo) { photo.clearNotes(); }},
+        {"deleted with its photo", [](Photo& photo) {
+             const PhotoRecord record = *photo.record();
+             photo.clearNotes(true);
+             camera().deletePhoto(record);
+         }},
+        {"a new game", [](Photo&) {
+             album().reset();
+             camera().reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera().reset();
+        album().reset();
+        havePhotos(2);
+        key("c");
+        frames(8);
+        clickButton(slot(1), "edit");
+        frames(8);
+        ASSERT_NE(slot(1).canvas(), nullptr);
+        hover(-40, -20);
+        press(-40, -20);
+        moveTo(-20, -10);
+        release(-20, -10);
+        ASSERT_EQ(album().pendingNotes(), 1) << "the note is still being written";
+        const std::string note = album().getNotes(*slot(1).record())->front();
+        c.act(slot(1));
+        frames(3);
+        EXPECT_EQ(album().pendingNotes(), 0);
+        EXPECT_FALSE(fs::exists(documents + "/" + note)) << note;
+        album().close();
+        frames(8);
+    }
+}
+
+TEST_F(PhotoAlbumTest, APhotoTakenInTheEditorLeavesItDrawingOnThePhotoItNowShows) {
+    havePhotos(1);
+    key("c");
+    frames(8);
+    clickButton(slot(1), "edit");
+    frames(8);
+    ASSERT_NE(slot(1).canvas(), nullptr);
+
+    camera().takePhoto();
+    frames(40);
+    ASSERT_EQ(camera().countPhotos(), 2);
+    ASSERT_TRUE(album().isOpen());
+    ASSERT_TRUE(slot(1).beingEdited());
+    EXPECT_EQ(*slot(1).record(), *camera().getPhoto(2)) << "page 1, slot 1: the newest photo";
+    EXPECT_NE(slot(1).canvas(), nullptr);
+    hover(-40, -20);
+    press(-40, -20);
+    moveTo(-20, -10);
+    release(-20, -10);
+    frames(2);
+    const auto notes = album().getNotes(*camera().getPhoto(2));
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->size(), 1u);
+}
+
+TEST_F(PhotoAlbumTest, ClicksMeantForWhatCoversTheEditorDrawNothing) {
+    havePhotos(1);
+    key("c");
+    frames(8);
+    clickButton(slot(1), "edit");
+    frames(8);
+    ASSERT_NE(slot(1).canvas(), nullptr);
+
+    // A stroke under way when the title card comes keeps what was drawn before it.
+    hover(-40, -20);
+    press(-40, -20);
+    moveTo(-20, -10);
+    Vantor::instance().Chapters->goTo(0);
+    frames(1);
+    ASSERT_TRUE(Vantor::instance().Chapters->beingShown());
+    moveTo(0, 0);
+    release(0, 0);
+    frames(2);
+    ASSERT_TRUE(album().getNotes(*slot(1).record()));
+    EXPECT_EQ(album().getNotes(*slot(1).record())->size(), 1u);
+    EXPECT_EQ(slot(1).strokePoints(), 0u);
+
+    // Clicks on the card itself draw nothing and save nothing.
+    click(30, 30);
+    click(-60, 40);
+    frames(2);
+    EXPECT_EQ(slot(1).strokePoints(), 0u);
+    EXPECT_EQ(album().getNotes(*slot(1).record())->size(), 1u);
+    EXPECT_EQ(vantor::Cursor::of(*Vantor::instance().SceneManager)->getState(), "default");
+}
+
 TEST_F(PhotoAlbumTest, DeletingTheLastPhotoTakesItsNotesClosesTheAlbumAndHidesItsButtons) {
     havePhotos(1);
     key("c");
@@ -405,6 +506,76 @@ TEST_F(PhotoAlbumTest, DesktopPhotosStayGreyAndBareUntilThePointerIsOverThem) {
     frames(8);
     EXPECT_FLOAT_EQ(slot(2).image()->effectParam("greyscale"), 0) << "phones show them in colour";
     EXPECT_TRUE(slot(2).button("edit")->isVisible());
+}
+
+TEST_F(PhotoAlbumTest, TheHudTheBarTheFlashAndTheAlbumKeepToAWindowChangedAfterTheStart) {
+    havePhotos(1);
+    const int width = platform::Window::pixelWidth(), height = platform::Window::pixelHeight();
+    struct Restore {
+        int w, h;
+        ~Restore() { platform::Window::setSize(w, h); }
+    } restore{width, height};
+    // Narrower than the window the views were built for: the content area now has bars above
+    // and below, and none at the sides.
+    platform::Window::setSize(960, 720);
+    frames(2);
+    const platform::Rect window = platform::Window::safeArea();
+    ASSERT_LT(window.y, -1.0f);
+    auto inside = [&](const platform::Node& node) {
+        const auto b = node.contentBounds();
+        return b.xMin >= window.x - 0.5f && b.xMax <= window.x + window.width + 0.5f && b.yMin >= window.y - 0.5f &&
+               b.yMax <= window.y + window.height + 0.5f;
+    };
+
+    for (const auto& [key, button] : hud().buttons())
+        if (button->isVisible()) EXPECT_TRUE(inside(*button->group())) << key;
+
+    openBar();
+    EXPECT_NEAR(bar().group()->contentBounds().yMax, window.y + window.height, 0.5f) << "on the bottom edge";
+
+    camera().takePhoto();
+    frames(1);
+    const auto flash = camera().flash()->contentBounds();
+    EXPECT_NEAR(flash.xMin, window.x, 0.5f);
+    EXPECT_NEAR(flash.yMin, window.y, 0.5f);
+    EXPECT_NEAR(flash.width(), window.width, 0.5f);
+    EXPECT_NEAR(flash.height(), window.height, 0.5f);
+    frames(40);
+
+    key("c");
+    frames(8);
+    ASSERT_TRUE(album().isOpen());
+    EXPECT_TRUE(inside(*view().group()));
+    EXPECT_EQ(paperPictures(*view().group()), 1 + static_cast<int>(view().slots().size())) << "the page made anew has its paper";
+    clickButton(slot(1), "edit");
+    frames(8);
+    ASSERT_TRUE(slot(1).beingEdited());
+    ASSERT_NE(slot(1).image(), nullptr);
+    const auto picture = slot(1).image()->contentBounds();
+    EXPECT_NEAR(picture.width(), window.width, 0.5f) << "the editor's photo covers the window";
+    EXPECT_NEAR(picture.height(), window.height, 0.5f);
+    EXPECT_TRUE(inside(*slot(1).button("editor-close")->group()));
+}
+
+TEST_F(PhotoAlbumTest, APrintUnderTheOpenAlbumTakesNoClicks) {
+    havePhotos(1);
+    key("c");
+    frames(8);
+    clickButton(slot(1), "popout");
+    ASSERT_EQ(prints().size(), 1u);
+    Photo& print = *prints()[0];
+    // The pointer rests on the print's close button as the album opens over it.
+    const auto close = centreOf(*print.button("popout-close")->group());
+    hover(close.x, close.y);
+    frames(1);
+    ASSERT_TRUE(print.button("popout-close")->isVisible());
+    key("c");
+    frames(8);
+    ASSERT_TRUE(album().isOpen());
+    ASSERT_TRUE(album().positionInBounds(close.x, close.y)) << "the page lies over the print";
+    click(close.x, close.y);
+    frames(1);
+    EXPECT_EQ(prints().size(), 1u);
 }
 
 TEST_F(PhotoAlbumTest, APoppedOutPrintIsMovedTurnedAndResizedWithinItsLimits) {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/core/Runtime.h"
+#include "platform/display/Effect.h"
 #include "platform/display/Image.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Snapshot.h"
@@ -70,6 +71,14 @@ platform::TextAlign alignFrom(const std::optional<std::string>& align) {
     return platform::TextAlign::Left;
 }
 
+// A filter is named as the platform registered it ("filter.crt", "filter.blurGaussian") or by
+// the game's own name for it ("crt").
+std::string filterName(const std::string& name) {
+    const std::string registered = "filter." + name;
+    if (!platform::Effect::isDefined(name) && platform::Effect::isDefined(registered)) return registered;
+    return name;
+}
+
 }  // namespace
 
 Object::Object(Json entry, Scene* owner, const std::shared_ptr<platform::Group>& parent)
@@ -129,9 +138,9 @@ void Object::_createVisual(const std::shared_ptr<platform::Group>& parent) {
         auto filter = params.find("filter");
         if (filter != params.end()) {
             if (filter->is_string()) {
-                snapshot->setEffect(filter->get<std::string>());
+                snapshot->setEffect(filterName(filter->get<std::string>()));
             } else if (filter->is_object() && filter->contains("name") && (*filter)["name"].is_string()) {
-                snapshot->setEffect((*filter)["name"].get<std::string>());
+                snapshot->setEffect(filterName((*filter)["name"].get<std::string>()));
                 for (auto it = filter->begin(); it != filter->end(); ++it)
                     if (it.key() != "name" && it->is_number())
                         snapshot->setEffectParam(it.key(), it->get<float>());

@@ -39,6 +39,11 @@ constexpr double kLetterDelayMs = 750;
 constexpr double kLetterStepMs = 150;
 constexpr double kLetterExitStepMs = 100;
 constexpr float kHidden = 0.01f;
+// Where the downloaded puzzle list is kept. The platform gives each run a temporary folder of its
+// own and removes it at the end, so a copy there would never serve a later start that cannot
+// reach the server; the caches folder is the one that outlives the run.
+constexpr auto kListDirectory = Directory::Caches;
+constexpr const char* kListFile = "puzzles.json";
 
 std::string asset(const std::string& relative) { return std::string(Core::kFolder) + relative; }
 
@@ -259,7 +264,7 @@ void Core::_fetchPuzzles() {
         _createPuzzle();
         return;
     }
-    const std::string file = platform::Storage::directory(Directory::Temporary) + "/puzzles.json";
+    const std::string file = platform::Storage::directory(kListDirectory) + "/" + kListFile;
     _download = platform::Http::download(_params.puzzleURL, file, [this](const platform::HttpResponse&) {
         _download = 0;
         // Failed or not: the file from this or an earlier run, else the local list.
@@ -285,9 +290,8 @@ long long Core::storedPuzzleIndex() {
 void Core::_createPuzzle() {
     if (_destroyed || _puzzle) return;
     std::optional<std::string> text;
-    std::string source = "puzzles.json";
-    if (platform::Storage::isFile("puzzles.json", Directory::Temporary))
-        text = platform::Storage::read("puzzles.json", Directory::Temporary);
+    std::string source = kListFile;
+    if (platform::Storage::isFile(kListFile, kListDirectory)) text = platform::Storage::read(kListFile, kListDirectory);
     if (!text) {
         source = asset("tumbler/data/puzzles.json");
         text = platform::Storage::read(source, Directory::Resource);
@@ -312,6 +316,7 @@ bool Core::isPuzzleShowing() const {
 
 void Core::_show() {
     if (_destroyed) return;
+    _showing = true;
     _emit("show", "will");
     _text->isVisible = !_params.text.hidden;
     _logo->isVisible = !_params.logo.hidden;
@@ -327,15 +332,16 @@ void Core::_show() {
     });
     const float cx = platform::Window::contentCentreX(), sh = _params.shadowHeight;
     _logo->alpha = kHidden;
-    Tween::to(_logo, TweenTarget{.alpha = 1.0f}, kLogoFadeMs, kLogoFadeDelayMs);
+    _entranceTweens.push_back(Tween::to(_logo, TweenTarget{.alpha = 1.0f}, kLogoFadeMs, kLogoFadeDelayMs));
     const float from = -0.6f * platform::Window::contentWidth();
     if (_title) {
         _title->x = from;
-        Tween::to(_title, TweenTarget{.x = cx}, kTitleSlideMs, 0, Easing::InOutQuad);
+        _entranceTweens.push_back(Tween::to(_title, TweenTarget{.x = cx}, kTitleSlideMs, 0, Easing::InOutQuad));
     }
     if (_titleShadow) {
         _titleShadow->x = from + sh / 2;
-        Tween::to(_titleShadow, TweenTarget{.x = cx + sh / 2}, kTitleSlideMs, 0, Easing::InOutQuad);
+        _entranceTweens.push_back(
+            Tween::to(_titleShadow, TweenTarget{.x = cx + sh / 2}, kTitleSlideMs, 0, Easing::InOutQuad));
     }
     const float enter = 0.7f * shortSide();
     for (std::size_t i = 0; i < _letters.size(); ++i) {
@@ -343,17 +349,22 @@ void Core::_show() {
         const float home = static_cast<float>(i) * _params.text.subtitleGap;
         _letters[i]->x = enter;
         _letterShadows[i]->x = enter + sh / 2;
-        Tween::to(_letters[i], TweenTarget{.x = home}, kLetterSlideMs, delay, Easing::InOutQuad);
+        _entranceTweens.push_back(
+            Tween::to(_letters[i], TweenTarget{.x = home}, kLetterSlideMs, delay, Easing::InOutQuad));
         const bool last = i + 1 == _letters.size();
-        Tween::to(_letterShadows[i], TweenTarget{.x = home + sh / 2}, kLetterSlideMs, delay, Easing::InOutQuad,
-                  last ? std::function<void()>([this] { _shown(); }) : std::function<void()>());
+        _entranceTweens.push_back(
+            Tween::to(_letterShadows[i], TweenTarget{.x = home + sh / 2}, kLetterSlideMs, delay, Easing::InOutQuad,
+                      last ? std::function<void()>([this] { _shown(); }) : std::function<void()>()));
     }
     // With no letters the entrance still takes its whole time.
-    if (_letters.empty()) _after(kLetterDelayMs + kLetterSlideMs, [this] { _shown(); });
+    if (_letters.empty()) _entranceTimer = _after(kLetterDelayMs + kLetterSlideMs, [this] { _shown(); });
 }
 
 void Core::_shown() {
-    if (_destroyed) return;
+    if (_destroyed || _shownDone) return;
+    _shownDone = true;
+    _entranceTweens.clear();
+    _entranceTimer = 0;
     _emit("show", "did");
     if (_params.screenshot.enabled) {
         _after(_params.screenshot.delay, [this] {
@@ -452,8 +463,10 @@ void Core::_hide() {
     if (_destroyed || _hiding || !_built) return;
     if (isPuzzleShowing()) return;
     onPuzzleInteraction();
-    _text->isVisible = true;
-    _logo->isVisible = true;
+    _endEntrance();
+    // Back after a puzzle took them away; what the parameters hide stays hidden.
+    _text->isVisible = !_params.text.hidden;
+    _logo->isVisible = !_params.logo.hidden;
     _hiding = true;
     _emit("hide", "will");
     if (!_params.animated) {
@@ -474,6 +487,18 @@ void Core::_hide() {
                   Easing::InOutQuad, last ? std::function<void()>([this] { _hidden(); }) : std::function<void()>());
     }
     if (_letters.empty()) _after(kLetterSlideMs, [this] { _hidden(); });
+}
+
+void Core::_endEntrance() {
+    if (!_showing || _shownDone) return;
+    for (auto id : _entranceTweens) Tween::cancel(id);
+    _entranceTweens.clear();
+    if (_entranceTimer) platform::Timer::cancel(_entranceTimer);
+    _timers.erase(_entranceTimer);
+    _entranceTimer = 0;
+    // The showing ends here: the listener still hears it before the hiding.
+    _shownDone = true;
+    _emit("show", "did");
 }
 
 void Core::_hidden() {

@@ -86,6 +86,7 @@ private:
     void _createPuzzle();
     void _show();
     void _shown();
+    void _endEntrance();
     void _hidden();
     void _startDistortion();
     void _distort(std::size_t segment);
@@ -100,6 +101,11 @@ private:
     Listener _listener;
     std::string _defaultPuzzleURL;
     bool _built = false, _active = false, _hiding = false, _destroyed = false;
+    bool _showing = false, _shownDone = false;
+    // The entrance's animations, stopped when hiding begins before they end (a puzzle solved
+    // during the entrance), so they neither fight the exit nor complete the showing late.
+    std::vector<std::uint64_t> _entranceTweens;
+    std::uint64_t _entranceTimer = 0;
 
     std::shared_ptr<platform::Group> _group, _text, _logo, _row;
     std::shared_ptr<platform::Node> _title, _titleShadow;

@@ -118,14 +118,18 @@ void Puzzle::_playSelect() { play(_selectSound); }
 
 void Puzzle::touch(platform::TouchPhase phase, float x, float y) {
     if (_finished || !_group->isVisible) return;
-    if (Tumbler) Tumbler->onPuzzleInteraction();
+    // Only touches that reach the rings, buttons or tiles count as playing: a tap beside them
+    // leaves the idle timer running.
     if (phase == platform::TouchPhase::Began) {
         const auto b = _items->contentBounds();
         _focus = x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
-        if (_focus) _began(x, y);
+        if (!_focus) return;
+        if (Tumbler) Tumbler->onPuzzleInteraction();
+        _began(x, y);
         return;
     }
     if (!_focus) return;
+    if (Tumbler) Tumbler->onPuzzleInteraction();
     if (phase == platform::TouchPhase::Moved) {
         _moved(x, y);
         return;

@@ -41,14 +41,18 @@ protected:
     void SetUp() override {
         testsupport::configureStorage();
         testsupport::ensureRuntime(60);
+        // What is judged here is events, times and state, not pixels: frames are drawn only where
+        // a test asks for it (one run of the whole sequence keeps the drawing code in the loop).
+        platform::Runtime::setHeadlessFrameDrawing(false);
         if (Storage::isFile("tumbler.dat", Directory::Documents)) Storage::remove("tumbler.dat", Directory::Documents);
-        if (Storage::isFile("puzzles.json", Directory::Temporary)) Storage::remove("puzzles.json", Directory::Temporary);
+        if (Storage::isFile("puzzles.json", Directory::Caches)) Storage::remove("puzzles.json", Directory::Caches);
         _lines.clear();
         platform::setLogSink([this](const std::string& line) { _lines.push_back(line); });
     }
     void TearDown() override {
         tumbler::unload();
         platform::setLogSink({});
+        platform::Runtime::setHeadlessFrameDrawing(true);
     }
 
     // Builds the splash over `params` and records what the listener hears and when.
@@ -62,7 +66,7 @@ protected:
     }
     // A splash whose puzzle list is `list`, offering entry `index`.
     tumbler::Core& buildWithPuzzle(const json& list, int index = 1, json params = json::object()) {
-        Storage::write("puzzles.json", Directory::Temporary, list.dump());
+        Storage::write("puzzles.json", Directory::Caches, list.dump());
         Storage::write("tumbler.dat", Directory::Documents, std::to_string(index));
         params["puzzleURL"] = "";
         return build(params);
@@ -95,6 +99,7 @@ protected:
 };
 
 TEST_F(SplashTest, TheListenerHearsEachStepInOrderAtItsTime) {
+    platform::Runtime::setHeadlessFrameDrawing(true);
     auto& core = build();
     ASSERT_EQ(_seen.size(), 2u);
     EXPECT_TRUE(core.isActive());
@@ -141,6 +146,21 @@ TEST_F(SplashTest, TheDistortionJitsSegmentsAndTheLogoSoundPlays) {
         for (const auto& s : core.segments()) moved = moved || s->x != 0;
     }
     EXPECT_TRUE(moved);
+}
+
+// "hidden" means never shown: not during the entrance, and not when the exit brings the text
+// and the logo back after a puzzle.
+TEST_F(SplashTest, HiddenTextAndLogoStayHiddenThroughTheExit) {
+    auto& core = build({{"text", {{"hidden", true}}}, {"logo", {{"hidden", true}}}});
+    bool textSeen = false, logoSeen = false;
+    for (int frame = 0; frame < 300 && !ended(core); ++frame) {
+        testsupport::runFrames(1);
+        textSeen = textSeen || core.text()->isVisible;
+        logoSeen = logoSeen || core.logo()->isVisible;
+    }
+    ASSERT_TRUE(ended(core));
+    EXPECT_FALSE(textSeen);
+    EXPECT_FALSE(logoSeen);
 }
 
 TEST_F(SplashTest, TheTextSlidesAlongTheScreensShortSideAndTheScreenshotNamesLongByShort) {
@@ -238,6 +258,13 @@ TEST_F(SplashTest, ListsThatCannotBeBuiltGiveNoPuzzleAndOneLine) {
          "negative rings"},
         {json::array({{{"type", "concentric"}, {"shape", "circle"}, {"rings", 2}, {"requiredSequence", {1, 7}}}}),
          "sequence names a ring that is not there"},
+        // Each ring is taken once, so such an entry is never judged and the splash would wait
+        // for ever; likewise taps that can never fill the entry.
+        {json::array({{{"type", "concentric"}, {"shape", "circle"}, {"rings", 2}, {"requiredSequence", {1, 2, 1}}}}),
+         "sequence longer than the rings"},
+        {json::array({{{"type", "keypad"}, {"action", "tap"}, {"rows", 1}, {"columns", 2},
+                       {"requiredSequence", {1, 2, 1}}}}),
+         "taps longer than the buttons"},
         {json::array({{{"type", "pattern"}, {"rows", 1}, {"columns", 1}, {"grid", {{"?"}}},
                        {"requiredSequence", {{0}}}}}),
          "unknown symbol"},
@@ -303,10 +330,11 @@ TEST_F(SplashListTest, TheDownloadedListComesFirstThenTheLocalOne) {
     waitForPuzzle(fetched);
     ASSERT_NE(fetched.puzzle(), nullptr);
     EXPECT_EQ(fetched.puzzle()->config()["type"], "shape");
-    EXPECT_TRUE(Storage::isFile("puzzles.json", Directory::Temporary));
     tumbler::unload();
 
-    // No server: the copy downloaded before is used.
+    // The next start, with no server: the copy downloaded before is used, although each run of
+    // the game has a temporary folder of its own.
+    Storage::setDirectory(Directory::Temporary, testsupport::makeTempDir("next-run"));
     auto& offline = build({{"puzzleURL", "http://127.0.0.1:1/tumbler/puzzles.json"}});
     waitForPuzzle(offline);
     ASSERT_NE(offline.puzzle(), nullptr);
@@ -314,7 +342,7 @@ TEST_F(SplashListTest, TheDownloadedListComesFirstThenTheLocalOne) {
     tumbler::unload();
 
     // No server and no earlier copy: the list shipped with the game.
-    Storage::remove("puzzles.json", Directory::Temporary);
+    Storage::remove("puzzles.json", Directory::Caches);
     auto& local = build({{"puzzleURL", "http://127.0.0.1:1/tumbler/puzzles.json"}});
     waitForPuzzle(local);
     ASSERT_NE(local.puzzle(), nullptr);
@@ -475,6 +503,8 @@ TEST_F(SplashTest, ShapeFlipsOnReleaseAndAWrongOneFailsThreeSecondsLater) {
 TEST_F(SplashTest, AnUntouchedPuzzleFailsAfterTheIdleTime) {
     auto& core = buildWithPuzzle(kTapKeypad, 1, {{"puzzle", {{"idleTimer", 1000}}}});
     openPuzzle(core);
+    // A tap beside the buttons does not touch the puzzle.
+    tap({platform::Window::contentCentreX() - 120, platform::Window::contentCentreY() - 100});
     runMs(900);
     EXPECT_FALSE(core.puzzle()->isFinished());
     runMs(200);
@@ -496,6 +526,26 @@ TEST_F(SplashTest, APuzzleOpenedDuringTheEntranceHoldsTheSplashUntilItEnds) {
     tap(keypad->buttonCentre(9));
     runMs(2000);
     EXPECT_TRUE(ended(core));
+}
+
+// Solved and faded out before the letters have all come in: the entrance must not finish over
+// the exit, so the listener still hears each step once and in order.
+TEST_F(SplashTest, APuzzleSolvedDuringTheEntranceKeepsTheStepsInOrder) {
+    const json list = json::array({{{"type", "keypad"}, {"action", "tap"}, {"rows", 1}, {"columns", 1},
+                                    {"requiredSequence", {1}}}});
+    auto& core = buildWithPuzzle(list, 1);
+    runMs(100);
+    tap(core.logoCentre());
+    ASSERT_TRUE(core.isPuzzleShowing());
+    tap(dynamic_cast<tumbler::Keypad*>(core.puzzle().get())->buttonCentre(1));
+    ASSERT_TRUE(core.puzzle()->completed);
+    runMs(4000);
+    ASSERT_TRUE(ended(core));
+    std::vector<std::string> heard;
+    for (const auto& s : _seen) heard.push_back(s.type + "/" + s.phase);
+    EXPECT_EQ(heard, (std::vector<std::string>{"build/will", "build/did", "show/will", "show/did", "hide/will",
+                                               "hide/did"}));
+    for (const auto& letter : core.letters()) EXPECT_NEAR(letter->alpha, 0.01f, 1e-4) << "every letter left";
 }
 
 TEST_F(SplashTest, APointerClickOnTheLogoOpensThePuzzleButNotOnceHidingBegan) {
@@ -523,7 +573,7 @@ TEST_F(SplashTest, TheLastPuzzleSolvedLeavesNothingToOpen) {
     tap(dynamic_cast<tumbler::Keypad*>(core.puzzle().get())->buttonCentre(1));
     EXPECT_EQ(stored(), "2");
     tumbler::unload();
-    Storage::write("puzzles.json", Directory::Temporary, list.dump());
+    Storage::write("puzzles.json", Directory::Caches, list.dump());
     auto& next = build({{"puzzleURL", ""}});
     EXPECT_EQ(next.puzzle(), nullptr);
 }

@@ -22,8 +22,15 @@ bool Concentric::check(const json& config, std::string& problem) {
     }
     int rings = 0;
     std::vector<int> sequence;
-    return wholeNumber(config, "rings", 1, kMaxRings, rings, problem) &&
-           numberList(config.value("requiredSequence", json()), "\"requiredSequence\"", 1, rings, sequence, problem);
+    if (!wholeNumber(config, "rings", 1, kMaxRings, rings, problem) ||
+        !numberList(config.value("requiredSequence", json()), "\"requiredSequence\"", 1, rings, sequence, problem))
+        return false;
+    // Each ring counts once: a longer sequence is never judged and the splash would wait for ever.
+    if (sequence.size() > static_cast<std::size_t>(rings)) {
+        problem = "\"requiredSequence\" is longer than the " + std::to_string(rings) + " rings";
+        return false;
+    }
+    return true;
 }
 
 Concentric::Concentric(const Params& params, long long index, const json& config) : Puzzle(params, index, config) {

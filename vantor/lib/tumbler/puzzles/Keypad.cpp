@@ -21,10 +21,19 @@ bool Keypad::check(const json& config, std::string& problem) {
     }
     int rows = 0, columns = 0;
     std::vector<int> sequence;
-    return wholeNumber(config, "rows", 1, kMaxSide, rows, problem) &&
-           wholeNumber(config, "columns", 1, kMaxSide, columns, problem) &&
-           numberList(config.value("requiredSequence", json()), "\"requiredSequence\"", 1, rows * columns, sequence,
-                      problem);
+    if (!wholeNumber(config, "rows", 1, kMaxSide, rows, problem) ||
+        !wholeNumber(config, "columns", 1, kMaxSide, columns, problem) ||
+        !numberList(config.value("requiredSequence", json()), "\"requiredSequence\"", 1, rows * columns, sequence,
+                    problem))
+        return false;
+    // Taps are judged once the entry is full, and each button counts once: more taps than
+    // buttons would never be judged and the splash would wait for ever. A swipe is judged at
+    // every lift, so it can always fail.
+    if (*action == Tap && sequence.size() > static_cast<std::size_t>(rows * columns)) {
+        problem = "\"requiredSequence\" is longer than the " + std::to_string(rows * columns) + " buttons";
+        return false;
+    }
+    return true;
 }
 
 Keypad::Keypad(const Params& params, long long index, const json& config) : Puzzle(params, index, config) {
