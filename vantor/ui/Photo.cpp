@@ -97,7 +97,8 @@ Photo::Photo(const std::shared_ptr<platform::Group>& parent, float width, float 
     _group->xScale = _homeScaleX = 0.9f * width / _width;
     _group->yScale = _homeScaleY = 0.9f * height / _height;
 
-    if (!_slot) addPaper();
+    _paper = platform::ImageNode::create(kImages + "paper.png", 1.1f * _width, 1.15f * _height);
+    if (_paper) _group->insert(_paper);
     _imageHolder = platform::Group::create();
     _group->insert(_imageHolder);
 
@@ -218,14 +219,6 @@ bool Photo::_hasNotes() const {
     return _record && app.PhotoAlbum && app.PhotoAlbum->getNotes(*_record).has_value();
 }
 
-void Photo::addPaper() {
-    if (_paper || _destroyed) return;
-    _paper = platform::ImageNode::create(kImages + "paper.png", 1.1f * _width, 1.15f * _height);
-    if (!_paper) return;
-    _paper->isVisible = _paperShown;
-    _group->insert(0, _paper);  // under the picture, the tapes and the buttons
-}
-
 void Photo::refresh(std::optional<long long> index) {
     auto& app = Vantor::instance();
     std::optional<PhotoRecord> record;
@@ -236,7 +229,6 @@ void Photo::refresh(std::optional<long long> index) {
 void Photo::refresh(const std::optional<PhotoRecord>& record) {
     if (_destroyed) return;
     _removeCanvas();
-    _paperShown = false;
     if (_paper) _paper->isVisible = false;
     for (const auto& tape : _tapes) tape->isVisible = false;
     _showButtons(false);
@@ -266,7 +258,6 @@ void Photo::refresh(const std::optional<PhotoRecord>& record) {
         _group->insert(_notes);
     }
     for (const auto& tape : _tapes) tape->isVisible = !_tapesGone && !_editing;
-    _paperShown = true;
     if (_paper) _paper->isVisible = true;
     if (mobile()) _showButtons(!_editing);
 

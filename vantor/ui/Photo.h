@@ -41,9 +41,6 @@ public:
     Photo(const Photo&) = delete;
     Photo& operator=(const Photo&) = delete;
 
-    // Loads the sheet of paper the photo lies on. A print has it from the start; an album slot
-    // only once the album is first shown, so a game that has not used the album yet holds none.
-    void addPaper();
     // Shows the camera's photo at that index (from 1), the record itself, or nothing.
     void refresh(std::optional<long long> index);
     void refresh(const std::optional<PhotoRecord>& record) override;
@@ -112,7 +109,6 @@ private:
 
     std::shared_ptr<platform::Group> _group;
     std::shared_ptr<platform::ImageNode> _paper;
-    bool _paperShown = true;  // whether the paper shows once it is loaded
     std::shared_ptr<platform::Group> _imageHolder;
     // Null until its picture is decoded; the placeholder stands in meanwhile.
     std::shared_ptr<platform::ImageNode> _image;

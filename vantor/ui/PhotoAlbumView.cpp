@@ -9,10 +9,6 @@
 
 namespace vantor {
 
-namespace {
-const char* const kBackgroundPaper = "vantor/images/photoAlbum/paper_back_2.png";
-}  // namespace
-
 PhotoAlbumView::PhotoAlbumView(const std::shared_ptr<platform::Group>& parent) {
     _group = platform::Group::create();
     _group->name = "photoAlbum";
@@ -39,6 +35,7 @@ void PhotoAlbumView::_build() {
     const float width = platform::Window::visibleContentWidth() * 0.7f;
     const float height = platform::Window::visibleContentHeight() * 0.7f;
     _background = platform::RectNode::create(width, height, 10);
+    _background->fill = platform::Paint::image("vantor/images/photoAlbum/paper_back_2.png");
     _background->strokeWidth = 1;
     _background->strokeColour = {0.25f, 0.25f, 0.25f, 1};
     _group->insert(0, _background);
@@ -58,7 +55,6 @@ void PhotoAlbumView::_build() {
                                                          return !editor || editor->slot() == slot;
                                                      }));
         }
-    _paperAdded = false;  // a page made anew has none yet
     _stale = true;
 }
 
@@ -112,20 +108,12 @@ void PhotoAlbumView::_animate(float y, float alpha) {
                                  [this] { _tween = 0; });
 }
 
-void PhotoAlbumView::_addPaper() {
-    if (_paperAdded) return;
-    _paperAdded = true;
-    _background->fill = platform::Paint::image(kBackgroundPaper);
-    for (const auto& slot : _slots) slot->addPaper();
-}
-
 void PhotoAlbumView::open() {
     auto& app = Vantor::instance();
     if (_open || !app.Camera || app.Camera->countPhotos() == 0) return;
     // Built for the window as it was: a resized or full-screen window gets a page and photos
     // of its own size (photos are made at the size of the screen they cover in the editor).
     if (_area.changed()) _build();
-    _addPaper();
     _open = true;
     refresh();
     _animate(_openY, 1);
@@ -162,8 +150,6 @@ void PhotoAlbumView::update(int dt) {
 }
 
 void PhotoAlbumView::hide() {
-    // Hidden means nearly transparent in the open place, on screen: what is captured then has it.
-    _addPaper();
     if (_tween) platform::Tween::cancel(_tween);
     _tween = 0;
     _group->alpha = kClosedAlpha;

@@ -58,8 +58,6 @@ private:
     void _build();
     void _fill();
     void _animate(float y, float alpha);
-    // The paper pictures, loaded the first time the album comes on screen.
-    void _addPaper();
 
     std::shared_ptr<platform::Group> _group;
     std::shared_ptr<platform::RectNode> _background;
@@ -68,7 +66,6 @@ private:
     int _page = 1, _pageCount = 1;
     float _openY = 0, _closedY = 0;
     bool _open = false;
-    bool _paperAdded = false;
     bool _stale = true;  // the slots show an older state of the album (it was closed)
     platform::TweenId _tween = 0;
     VisibleArea _area;

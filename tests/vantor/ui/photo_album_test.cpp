@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/core/Background.h"
-#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "platform/display/Capture.h"
@@ -144,63 +143,6 @@ TEST_F(PhotoAlbumTest, PagesHoldThePhotosNewestFirst) {
         view().previousPage();
         EXPECT_EQ(view().getPage(), c.pages);
     }
-}
-
-// The album's paper pictures under a node: sheets the slots lie on and the page's own paper.
-int paperPictures(const platform::Node& node) {
-    int count = 0;
-    if (const auto* image = dynamic_cast<const platform::ImageNode*>(&node))
-        count += image->texture() && image->texture()->source.find("photoAlbum/paper") != std::string::npos;
-    if (node.fill.kind == platform::Paint::Kind::Image && node.fill.imagePath.find("photoAlbum/paper") != std::string::npos)
-        ++count;
-    if (const auto* group = dynamic_cast<const platform::Group*>(&node))
-        for (const auto& child : group->children()) count += paperPictures(*child);
-    return count;
-}
-
-std::vector<std::uint8_t> screen() {
-    platform::Stage::render();
-    std::vector<std::uint8_t> rgba;
-    int width = 0, height = 0;
-    EXPECT_TRUE(platform::Capture::screenPixels(rgba, width, height));
-    return rgba;
-}
-
-TEST_F(PhotoAlbumTest, ThePaperIsLoadedWhenTheAlbumFirstComesOnScreenAndLooksAsIfItHadAlwaysBeenThere) {
-    havePhotos(3);
-    const vantor::Json photos = camera().exportData();
-    // The album as it opens in a game continued with photos: its paper loaded at the start, or
-    // not until it opens.
-    auto opened = [&](bool paperFromTheStart) {
-        stopGame();
-        platform::Random::seed(14);  // the same tapes on the same slots
-        startGame();
-        if (paperFromTheStart) {
-            view().hide();
-            view().show();
-        } else {
-            EXPECT_EQ(paperPictures(*view().group()), 0) << "no paper before the album is shown";
-        }
-        camera().import(photos);
-        frames(1);
-        key("c");
-        EXPECT_TRUE(album().isOpen());
-        frames(40);
-        EXPECT_EQ(paperPictures(*view().group()), 5) << "the page's paper and a sheet under each slot";
-        for (int n = 1; n <= 4; ++n)
-            EXPECT_EQ(paperPictures(*slot(n).group()->children().front()), 1) << "slot " << n << "'s sheet lies under the rest";
-        return screen();
-    };
-    const auto always = opened(true);
-    const auto late = opened(false);
-    EXPECT_TRUE(always == late) << "the album opened with its paper loaded late looks different";
-
-    // A photo hides the album in its open place, nearly transparent, where the capture sees it.
-    stopGame();
-    startGame();
-    ASSERT_EQ(paperPictures(*view().group()), 0);
-    camera().takePhoto();
-    EXPECT_EQ(paperPictures(*view().group()), 5);
 }
 
 TEST_F(PhotoAlbumTest, OpensFromTheHudAndTheKeyAndClosesForTheInventory) {
@@ -546,7 +488,6 @@ TEST_F(PhotoAlbumTest, TheHudTheBarTheFlashAndTheAlbumKeepToAWindowChangedAfterT
     frames(8);
     ASSERT_TRUE(album().isOpen());
     EXPECT_TRUE(inside(*view().group()));
-    EXPECT_EQ(paperPictures(*view().group()), 1 + static_cast<int>(view().slots().size())) << "the page made anew has its paper";
     clickButton(slot(1), "edit");
     frames(8);
     ASSERT_TRUE(slot(1).beingEdited());
