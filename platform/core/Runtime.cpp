@@ -459,8 +459,9 @@ void Runtime::step() {
     }
     runFrameListeners();
     // One picture decoded ahead a frame goes to the GPU, so that the frame that first shows it
-    // does not have to; not in the first frame, which the whole start-up waits for.
-    if (s.frames > 1) detail::uploadPrefetchedTexture();
+    // does not have to; not in the first frame, which the whole start-up waits for, nor while
+    // read-ahead is held (a cross-fade's frames).
+    if (s.frames > 1 && !Prefetch::holding()) detail::uploadPrefetchedTexture();
     // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
     if (s.drawHeadlessFrames || !s.options.headless || s.frameTimer) {
         detail::renderStage();

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -169,6 +171,43 @@ TEST_F(TextureCacheTest, ReadingAheadKeepsTheBudgetAndNeverDropsAPictureInUse) {
     EXPECT_EQ(again->texture(), shown->texture()) << "the picture on screen stayed";
     EXPECT_EQ(decodesOnTheMainThread([] { EXPECT_NE(ImageNode::create("d.png"), nullptr); }), 0)
         << "the most recent wish is kept";
+}
+
+// While read-ahead is held (a cross-fade runs) a picture already decoded ahead is not uploaded
+// and queued work does not start; both go on by themselves once the platform clock has passed
+// the hold, without anyone waiting for them.
+TEST_F(TextureCacheTest, AHoldKeepsReadAheadBackUntilItsTimeIsUp) {
+    ImageNode::prefetch({"a.png"});
+    Prefetch::finishAll();
+    auto decoded = ImageNode::create("a.png");  // from the cache, its upload still to come
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(decoded->texture()->id, 0u);
+
+    Prefetch::holdFor(100);
+    std::atomic<bool> started{false};
+    std::promise<void> ran;
+    auto done = ran.get_future();
+    Prefetch::run([&started, &ran] {
+        started = true;
+        ran.set_value();
+    });
+    const double heldUntil = Runtime::nowMs() + 100;
+    const double frameMs = 1000.0 / Runtime::options().fps;
+    int heldFrames = 0;
+    while (Runtime::nowMs() + frameMs < heldUntil) {
+        Runtime::step();
+        EXPECT_TRUE(Prefetch::holding());
+        ++heldFrames;
+    }
+    ASSERT_GE(heldFrames, 2);
+    EXPECT_EQ(decoded->texture()->id, 0u) << "nothing uploaded while held";
+    EXPECT_FALSE(started) << "nothing started while held";
+
+    for (int i = 0; i < 3; ++i) Runtime::step();  // past the hold's end
+    EXPECT_FALSE(Prefetch::holding());
+    EXPECT_NE(decoded->texture()->id, 0u) << "the upload comes once the hold is over";
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "and the queued work runs";
+    Prefetch::finishAll();
 }
 
 // A picture without a see-through pixel is drawn without blending: the same pixels for less
