@@ -396,7 +396,7 @@ bool Runtime::init(const Options& options, std::string* error) {
             log("Audio error: no sound device could be opened, so the game plays without sound (" +
                 (audioError.empty() ? std::string("no audio device") : audioError) + ")");
     }
-    detail::gamepadsInit(s.options.headless);
+    detail::gamepadsExpect(s.options.headless);
     s.counterStart = SDL_GetPerformanceCounter();
     s.initialised = true;
     decodes.started = true;
@@ -467,7 +467,11 @@ void Runtime::step() {
         detail::renderStage();
         detail::presentFrame();
     }
-    if (s.frames == 1) detail::endStartList();
+    if (s.frames == 1) {
+        detail::endStartList();
+        // Controllers already plugged in arrive as "added" events at the next poll.
+        detail::gamepadsInit(s.options.headless);
+    }
     if (s.frameTimer) {
         // The time of the work done, not of handing it to the driver.
         glFinish();
