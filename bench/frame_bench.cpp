@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,21 @@ constexpr const char* kChangeTargets[] = {"chapter2/lockers", "chapter2/seatingA
 constexpr int kFadeFrames = 15;
 
 std::string g_workDir;
+
+// CPU time of every thread of the process so far (the GL driver's rasterising threads and the
+// read-ahead workers with the main thread), in milliseconds.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The work done per frame, which a loaded machine stretches far less than the wall time.
+void reportProcessCpu(benchmark::State& state, double cpuMs) {
+    if (state.iterations() > 0)
+        state.counters["allThreadsCpuMs"] = cpuMs / static_cast<double>(state.iterations());
+}
 
 std::string resourceDir() {
     std::error_code ec;
@@ -109,6 +125,7 @@ void BM_FullScreenQuad(benchmark::State& state) {
         quad->y = platform::Window::contentCentreY();
         root->insert(quad);
         bool odd = false;
+        const double cpuStart = processCpuMs();
         for (auto _ : state) {
             // Moved by a hair each time: a real draw every iteration, never a repeated frame.
             odd = !odd;
@@ -116,6 +133,7 @@ void BM_FullScreenQuad(benchmark::State& state) {
             platform::Stage::render();
             glFinish();
         }
+        reportProcessCpu(state, processCpuMs() - cpuStart);
         quad->removeSelf();
     }
     for (const auto& node : game) root->insert(node);
@@ -183,6 +201,7 @@ void BM_CrossFade(benchmark::State& state) {
     settleOn(kStillScene);
     int frame = 0, next = 0;
     bool away = true;
+    double cpu = 0;
     for (auto _ : state) {
         if (frame == 0) {
             state.PauseTiming();
@@ -191,9 +210,12 @@ void BM_CrossFade(benchmark::State& state) {
             away = !away;
             state.ResumeTiming();
         }
+        const double before = processCpuMs();
         finishedStep();
+        cpu += processCpuMs() - before;
         frame = (frame + 1) % kFadeFrames;
     }
+    reportProcessCpu(state, cpu);
     state.counters["scenesInLayer"] = static_cast<double>(scenes().sceneLayer()->numChildren());
     state.counters["snapshotsRedrawn"] = platform::Stage::lastFrameStats().snapshotsRedrawn;
 }
@@ -225,6 +247,7 @@ BENCHMARK(BM_SceneChangeFirstVisit)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 void BM_SceneChangeReadAhead(benchmark::State& state) {
     settleOn(kStillScene);
     int next = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::ImageNode::purgeCache();
@@ -233,14 +256,18 @@ void BM_SceneChangeReadAhead(benchmark::State& state) {
         // A frame each for the uploads.
         for (int i = 0; i < 40; ++i) platform::Runtime::step();
         state.ResumeTiming();
+        const double before = processCpuMs();
         scenes().goToScene(kChangeTargets[next], false, true);
         finishedStep();
+        cpu += processCpuMs() - before;
         next = (next + 1) % 2;
     }
+    reportProcessCpu(state, cpu);
     state.counters["imageDecodes"] = platform::Stage::lastFrameStats().imageDecodes;
     state.counters["textureUploads"] = platform::Stage::lastFrameStats().textureUploads;
     state.counters["drawCalls"] = platform::Stage::lastFrameStats().drawCalls;
     state.counters["snapshotsRedrawn"] = platform::Stage::lastFrameStats().snapshotsRedrawn;
+    state.counters["screenPasses"] = platform::Stage::lastFrameStats().screenPasses;
 }
 BENCHMARK(BM_SceneChangeReadAhead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 

@@ -57,10 +57,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lidomere.org/")
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME lidomere)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
-# Mesa for the GL context; xdg-utils opens links in the browser. The mixer and the HTTP library
-# are opened at run time rather than linked, so the shared-library scan cannot see them.
+# Mesa for the GL context; xdg-utils opens links in the browser. The mixer, SDL_image and the
+# HTTP library are opened at run time rather than linked, so the shared-library scan cannot see
+# them.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
-    "libgl1-mesa-dri, xdg-utils, libsdl2-mixer-2.0-0 (>= 2.6), libcurl4 (>= 7.66) | libcurl3-gnutls (>= 7.66)")
+    "libgl1-mesa-dri, xdg-utils, libsdl2-mixer-2.0-0 (>= 2.6), libsdl2-image-2.0-0 (>= 2.6), libcurl4 (>= 7.66) | libcurl3-gnutls (>= 7.66)")
 set(CPACK_DEBIAN_GAME_DESCRIPTION "point-and-click escape game in a deserted building of pools
 A car stranded in the dunes, a door in the sand and a building of
 corridors, lockers, showers and pools below it: still rooms to search,

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/FrameHooks.h"
+#include "platform/core/Runtime.h"
 
 namespace platform {
 
@@ -31,6 +32,10 @@ struct Worker {
     std::uint64_t era = 0;
     bool running = false;
     bool stopping = false;
+    // Until the platform clock reaches `heldUntil` no job starts (main thread's clock; the
+    // worker only reads `held`).
+    bool held = false;
+    double heldUntil = 0;
     std::thread thread;
 
     // Leaving by exit() without a shutdown must not abort on a running thread.
@@ -54,7 +59,7 @@ struct Worker {
         (void)setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return stopping || !queued.empty(); });
+            wake.wait(lock, [this] { return stopping || (!queued.empty() && !held); });
             if (stopping) return;
             Job job = std::move(queued.front());
             queued.pop_front();
@@ -100,11 +105,30 @@ void Prefetch::dropAll() {
     w.idle.notify_all();
 }
 
+void Prefetch::holdFor(double ms) {
+    auto& w = worker();
+    std::lock_guard lock(w.mutex);
+    const double until = Runtime::nowMs() + ms;
+    if (w.held && until <= w.heldUntil) return;
+    w.held = true;
+    w.heldUntil = until;
+}
+
+bool Prefetch::holding() {
+    auto& w = worker();
+    std::lock_guard lock(w.mutex);
+    return w.held;
+}
+
 void Prefetch::poll() {
     auto& w = worker();
     std::deque<Job> ready;
     {
         std::lock_guard lock(w.mutex);
+        if (w.held && Runtime::nowMs() >= w.heldUntil) {
+            w.held = false;
+            w.wake.notify_one();
+        }
         ready.swap(w.finished);
     }
     for (auto& job : ready) {
@@ -119,6 +143,11 @@ void Prefetch::poll() {
 
 void Prefetch::finishAll() {
     auto& w = worker();
+    {
+        std::lock_guard lock(w.mutex);
+        w.held = false;
+        w.wake.notify_one();
+    }
     for (;;) {
         {
             std::unique_lock lock(w.mutex);
@@ -143,6 +172,7 @@ void Prefetch::shutdown() {
         ++w.era;
         w.queued.clear();
         w.finished.clear();
+        w.held = false;
     }
     w.stop();
 }

@@ -18,8 +18,16 @@ public:
     static void dropAll();
     // Called by the frame loop: the completions of finished work, in order; never waits.
     static void poll();
-    // Waits until the worker has nothing left and runs the completions (tests, benchmarks).
+    // Waits until the worker has nothing left and runs the completions (tests, benchmarks);
+    // lifts a hold.
     static void finishAll();
+    // For the next `ms` of the platform clock the worker starts no new job (the one it is on
+    // finishes) and no picture read ahead is uploaded: the frames of a cross-fade keep the
+    // cores and the main thread. Work handed over meanwhile waits, and starts once the time is
+    // up; a later hold that ends sooner does not shorten one already running.
+    static void holdFor(double ms);
+    // Whether a hold is running now.
+    [[nodiscard]] static bool holding();
     // Jobs handed over whose completion has not run (or been dropped) yet.
     [[nodiscard]] static std::size_t pending();
     // Drops what is left and stops the worker (runtime shutdown).

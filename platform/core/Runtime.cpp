@@ -396,7 +396,7 @@ bool Runtime::init(const Options& options, std::string* error) {
             log("Audio error: no sound device could be opened, so the game plays without sound (" +
                 (audioError.empty() ? std::string("no audio device") : audioError) + ")");
     }
-    detail::gamepadsInit(s.options.headless);
+    detail::gamepadsExpect(s.options.headless);
     s.counterStart = SDL_GetPerformanceCounter();
     s.initialised = true;
     decodes.started = true;
@@ -459,14 +459,19 @@ void Runtime::step() {
     }
     runFrameListeners();
     // One picture decoded ahead a frame goes to the GPU, so that the frame that first shows it
-    // does not have to; not in the first frame, which the whole start-up waits for.
-    if (s.frames > 1) detail::uploadPrefetchedTexture();
+    // does not have to; not in the first frame, which the whole start-up waits for, nor while
+    // read-ahead is held (a cross-fade's frames).
+    if (s.frames > 1 && !Prefetch::holding()) detail::uploadPrefetchedTexture();
     // Offscreen, a frame nobody looks at need not be drawn; captures draw what they save.
     if (s.drawHeadlessFrames || !s.options.headless || s.frameTimer) {
         detail::renderStage();
         detail::presentFrame();
     }
-    if (s.frames == 1) detail::endStartList();
+    if (s.frames == 1) {
+        detail::endStartList();
+        // Controllers already plugged in arrive as "added" events at the next poll.
+        detail::gamepadsInit(s.options.headless);
+    }
     if (s.frameTimer) {
         // The time of the work done, not of handing it to the driver.
         glFinish();

@@ -1,7 +1,6 @@
 #include "platform/display/Capture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -19,6 +18,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
 #include "platform/render/Affine.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 
@@ -229,17 +229,21 @@ bool writeImageFileQuietly(const std::string& absolute, const unsigned char* rgb
     if (format == Capture::Format::Png) {
         if (writePng(absolute, rgba, width, height, why)) return true;
     } else {
+        const detail::ImageLibrary* images = detail::loadImageLibrary(&why);
         SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32, width * 4,
-                                               SDL_PIXELFORMAT_RGBA32);
-        if (surface && IMG_SaveJPG(surface, absolute.c_str(), std::clamp(jpegQuality, 1, 100)) == 0) {
+            images ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGBA32)
+                   : nullptr;
+        if (surface && images->saveJpg(surface, absolute.c_str(), std::clamp(jpegQuality, 1, 100)) == 0) {
             SDL_FreeSurface(surface);
             return true;
         }
-        why = IMG_GetError();
-        SDL_FreeSurface(surface);
-        // SDL_image may leave a partial file behind.
-        std::filesystem::remove(absolute, ec);
+        if (images) {
+            why = IMG_GetError();
+            SDL_FreeSurface(surface);
+            // SDL_image may leave a partial file behind.
+            std::filesystem::remove(absolute, ec);
+        }
     }
     error = "File error: cannot write " + absolute + ": " + why;
     return false;
@@ -254,13 +258,19 @@ bool writeImageFile(const std::string& absolute, const unsigned char* rgba, int 
     return false;
 }
 
-// The part of the node's box that lies on screen, in content coordinates.
-Bounds onScreen(const Node& node) {
+// The part of the node's box that lies on screen (and within `within`), in content coordinates.
+Bounds onScreen(const Node& node, const std::optional<Bounds>& within = std::nullopt) {
     Bounds b = node.contentBounds();
     b.xMin = std::max(b.xMin, Window::visibleOriginX());
     b.yMin = std::max(b.yMin, Window::visibleOriginY());
     b.xMax = std::min(b.xMax, Window::visibleOriginX() + Window::visibleContentWidth());
     b.yMax = std::min(b.yMax, Window::visibleOriginY() + Window::visibleContentHeight());
+    if (within) {
+        b.xMin = std::max(b.xMin, within->xMin);
+        b.yMin = std::max(b.yMin, within->yMin);
+        b.xMax = std::min(b.xMax, within->xMax);
+        b.yMax = std::min(b.yMax, within->yMax);
+    }
     return b;
 }
 
@@ -314,7 +324,7 @@ bool Capture::save(const std::shared_ptr<Node>& node, const std::string& path, D
     }
     auto absolute = Storage::pathFor(path, dir);
     if (!absolute) return false;  // storage has said why
-    auto region = regionFor(onScreen(*node), Window::contentScale() * options.scale);
+    auto region = regionFor(onScreen(*node, options.within), Window::contentScale() * options.scale);
     if (!region) {
         log("Capture error: the node shows nothing on screen to save to " + path);
         return false;
@@ -345,7 +355,7 @@ std::shared_ptr<ImageNode> Capture::saveInBackground(const std::shared_ptr<Node>
     if (!node || !detail::rendererReady()) return failLater("Capture error: nothing to save (no node or no renderer)");
     auto absolute = Storage::pathFor(path, dir);
     if (!absolute) return failLater({});  // storage has said why
-    auto region = regionFor(onScreen(*node), Window::contentScale() * options.scale);
+    auto region = regionFor(onScreen(*node, options.within), Window::contentScale() * options.scale);
     if (!region) return failLater("Capture error: the node shows nothing on screen to save to " + path);
     std::shared_ptr<detail::RenderTarget> target =
         renderRegion(*node, *region, backgroundFor(options), options.redrawSnapshots);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +29,8 @@ public:
         // when what they show changes; this also covers pixels rewritten in place). The
         // snapshots' own pictures are left as they are.
         bool redrawSnapshots = false;
+        // Content coordinates: only this part of what the node shows on screen is saved.
+        std::optional<Bounds> within;
     };
     // Saves what the node shows on screen (its content bounds) to a file. False on failure,
     // with one console line.

@@ -126,6 +126,8 @@ public:
         // False when nothing on the stage had changed and the last frame was shown again.
         bool drawn = false;
         int imageDecodes = 0;  // image files decoded for the frame (on its thread or by decodeSoon)
+        // Times drawing into the screen was begun or taken up again after drawing elsewhere.
+        int screenPasses = 0;
     };
     [[nodiscard]] static FrameStats lastFrameStats();
     // Renders the stage now, without presenting (the frame loop renders on its own). A stage

@@ -25,7 +25,8 @@ void Stage::setClearColour(Colour c) {
 
 Stage::FrameStats Stage::lastFrameStats() {
     const auto& c = detail::lastFrameCounters();
-    return FrameStats{c.drawCalls, c.textRasterisations, c.textureUploads, c.nodesDrawn, c.snapshotsRedrawn, c.drawn, c.imageDecodes};
+    return FrameStats{c.drawCalls, c.textRasterisations, c.textureUploads, c.nodesDrawn, c.snapshotsRedrawn, c.drawn, c.imageDecodes,
+                      c.screenPasses};
 }
 
 void Stage::render() {

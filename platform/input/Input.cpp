@@ -61,6 +61,8 @@ struct State {
     InputListenerId nextId = 1;
 
     bool gamepadsStarted = false;
+    bool gamepadsExpected = false;  // the runtime starts them after its first frame
+    bool gamepadsHeadless = false;
     std::map<SDL_JoystickID, Gamepad> gamepads;  // by joystick instance id
     int virtualIndex = -1;                       // device index of our virtual controller
     SDL_Joystick* virtualJoystick = nullptr;
@@ -303,6 +305,7 @@ int Input::gamepadCount() {
 
 bool Input::attachVirtualGamepad() {
     auto& s = state();
+    if (!s.gamepadsStarted && s.gamepadsExpected) detail::gamepadsInit(s.gamepadsHeadless);
     if (!s.gamepadsStarted) return false;
     if (s.virtualJoystick) return true;
     SDL_VirtualJoystickDesc desc;
@@ -403,6 +406,12 @@ void closeGamepad(std::map<SDL_JoystickID, Gamepad>::iterator it) {
 
 }  // namespace
 
+void gamepadsExpect(bool headless) {
+    auto& s = state();
+    s.gamepadsExpected = true;
+    s.gamepadsHeadless = headless;
+}
+
 void gamepadsInit(bool headless) {
     auto& s = state();
     if (s.gamepadsStarted) return;
@@ -413,11 +422,12 @@ void gamepadsInit(bool headless) {
         return;
     }
     s.gamepadsStarted = true;
-    // Controllers already plugged in arrive as "added" events at the first poll.
+    // Controllers already plugged in arrive as "added" events at the next poll.
 }
 
 void gamepadsShutdown() {
     auto& s = state();
+    s.gamepadsExpected = false;
     if (!s.gamepadsStarted) return;
     Input::detachVirtualGamepad();
     for (auto& [id, pad] : s.gamepads) SDL_GameControllerClose(pad.controller);

@@ -11,6 +11,7 @@ struct RenderCounters {
     int nodesDrawn = 0;
     int snapshotsRedrawn = 0;
     int opaqueDrawCalls = 0;  // draws of opaque pictures made without blending
+    int screenPasses = 0;     // times drawing into the screen target was begun or taken up again
     // False for a frame that showed the last one again, nothing having changed.
     bool drawn = false;
 };

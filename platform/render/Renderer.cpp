@@ -65,6 +65,8 @@ struct Target {
     GLuint fbo = 0;
     int width = 0, height = 0;
     std::vector<MaskBinding> masks;
+    // False for a target only looked at (its size), not drawn into.
+    bool drawing = true;
 };
 
 struct RendererState {
@@ -253,6 +255,7 @@ void bindTarget(const Target& t) {
 void beginTarget(GLuint fbo, int width, int height, Colour clear) {
     flush();
     auto& r = R();
+    if (r.screen.isValid() && fbo == r.screen.framebuffer()) renderCounters().screenPasses++;
     r.targets.push_back(Target{fbo, width, height, {}});
     bindTarget(r.targets.back());
     glCheck(glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a));
@@ -263,7 +266,10 @@ void endTarget() {
     flush();
     auto& r = R();
     r.targets.pop_back();
-    if (!r.targets.empty()) bindTarget(r.targets.back());
+    if (r.targets.empty()) return;
+    bindTarget(r.targets.back());
+    if (r.targets.back().drawing && r.screen.isValid() && r.targets.back().fbo == r.screen.framebuffer())
+        renderCounters().screenPasses++;
 }
 
 // A scratch target of the given size; `other` is one already in use that must not be handed out.
@@ -764,18 +770,57 @@ bool coversTarget(const Affine& m, float hw, float hh, float pixelScale) {
            hi.y >= static_cast<float>(t.height) - 0.01f;
 }
 
+// The size in target pixels of a snapshot's texture.
+void snapshotPixels(const SnapshotNode& node, int& pw, int& ph) {
+    const float scale = Window::contentScale();
+    pw = std::max(1, static_cast<int>(std::ceil(node.w * scale - 0.01f)));
+    ph = std::max(1, static_cast<int>(std::ceil(node.h * scale - 0.01f)));
+}
+
+// Whether a plain layer's children go straight into the current target: its texture would be
+// the target's own pixels over again.
+bool drawnThrough(SnapshotNode& node, const Affine& m, float alpha, int pw) {
+    return R().caching && node.drawsThroughWhenPlain && !effectOf(node) && !node.mask() && alpha >= 1 &&
+           node.clearColour.a <= 0 && coversTarget(m, node.w / 2, node.h / 2, static_cast<float>(pw) / node.w);
+}
+
+// Draws the snapshot's children into its texture when what they show has changed since it was
+// last drawn; false when it has no texture to show.
+bool redrawIfStale(SnapshotNode& node, int pw, int ph) {
+    auto* state = node.renderState();
+    if (!state->target) state->target = std::make_unique<RenderTarget>();
+    RenderTarget& target = *state->target;
+    bool stale = !target.isValid() || target.width() != pw || target.height() != ph;
+    // A time-dependent effect inside changes the contents' signature every frame.
+    std::uint64_t contents = signatureOf(*node.group());
+    if (!R().caching || stale || node.isInvalid() || !state->drawnValid || state->drawnSignature != contents) {
+        // Making a framebuffer binds it: what is batched so far belongs to the target in use.
+        flush();
+        bool ready = target.ensureSize(pw, ph);
+        bindTarget(R().targets.back());
+        if (!ready) return false;
+        state->rendering = true;
+        beginTarget(target.framebuffer(), pw, ph, node.clearColour);
+        Affine toPixels = Affine::scale(static_cast<float>(pw) / node.w, static_cast<float>(ph) / node.h) *
+                          Affine::translate(node.w / 2, node.h / 2);
+        drawNode(*node.group(), toPixels, 1);
+        endTarget();
+        state->rendering = false;
+        state->drawnSignature = contents;
+        state->drawnValid = true;
+        node.markDrawn();
+        renderCounters().snapshotsRedrawn++;
+    }
+    return true;
+}
+
 void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
     if (node.w <= 0 || node.h <= 0) return;
     auto* state = node.renderState();
     if (state->rendering) return;
-    float scale = Window::contentScale();
-    int pw = std::max(1, static_cast<int>(std::ceil(node.w * scale - 0.01f)));
-    int ph = std::max(1, static_cast<int>(std::ceil(node.h * scale - 0.01f)));
-    auto* effect = effectOf(node);
-    const bool caching = R().caching;
-    if (caching && node.drawsThroughWhenPlain && !effect && !node.mask() && alpha >= 1 && node.clearColour.a <= 0 &&
-        coversTarget(m, node.w / 2, node.h / 2, static_cast<float>(pw) / node.w)) {
-        // Its texture would be the target's own pixels over again.
+    int pw = 0, ph = 0;
+    snapshotPixels(node, pw, ph);
+    if (drawnThrough(node, m, alpha, pw)) {
         state->target.reset();
         state->drawnValid = false;
         state->rendering = true;
@@ -806,30 +851,38 @@ void drawSnapshot(SnapshotNode& node, const Affine& m, float alpha) {
         flush();
         return;
     }
-    if (!state->target) state->target = std::make_unique<RenderTarget>();
-    RenderTarget& target = *state->target;
-    bool stale = !target.isValid() || target.width() != pw || target.height() != ph;
-    // A time-dependent effect inside changes the contents' signature every frame.
-    std::uint64_t contents = signatureOf(*node.group());
-    if (!caching || stale || node.isInvalid() || !state->drawnValid || state->drawnSignature != contents) {
-        // Making a framebuffer binds it: what is batched so far belongs to the target in use.
-        flush();
-        bool ready = target.ensureSize(pw, ph);
-        bindTarget(R().targets.back());
-        if (!ready) return;
-        state->rendering = true;
-        beginTarget(target.framebuffer(), pw, ph, node.clearColour);
-        Affine toPixels = Affine::scale(static_cast<float>(pw) / node.w, static_cast<float>(ph) / node.h) *
-                          Affine::translate(node.w / 2, node.h / 2);
-        drawNode(*node.group(), toPixels, 1);
-        endTarget();
-        state->rendering = false;
-        state->drawnSignature = contents;
-        state->drawnValid = true;
-        node.markDrawn();
-        renderCounters().snapshotsRedrawn++;
+    if (!redrawIfStale(node, pw, ph)) return;
+    drawTextured(node, m, alpha, *state->target->texture(), UvRect{}, node.w / 2, node.h / 2, false, true);
+}
+
+// Redraws, before the frame's drawing starts, the snapshots it will show from their textures,
+// taking the same decisions as drawNode. The screen target is then drawn in one pass; left for
+// each such snapshot and taken up again after it, it would cost a software rasteriser a flush
+// and a wait for its threads each time.
+void redrawSnapshotsAhead(Node& node, const Affine& parent, float parentAlpha) {
+    if (!node.isVisible) return;
+    const float alpha = parentAlpha * node.alpha;
+    if (alpha <= 0) return;
+    const Affine m = parent * Affine::forNode(node);
+    switch (kindOf(node)) {
+        case NodeKind::Group:
+            for (const auto& child : static_cast<Group&>(node).children()) redrawSnapshotsAhead(*child, m, alpha);
+            break;
+        case NodeKind::Snapshot: {
+            auto& snapshot = static_cast<SnapshotNode&>(node);
+            if (snapshot.w <= 0 || snapshot.h <= 0 || snapshot.renderState()->rendering) return;
+            int pw = 0, ph = 0;
+            snapshotPixels(snapshot, pw, ph);
+            if (drawnThrough(snapshot, m, alpha, pw)) {
+                redrawSnapshotsAhead(*snapshot.group(), m, 1);
+                return;
+            }
+            (void)redrawIfStale(snapshot, pw, ph);
+            break;
+        }
+        default:
+            break;
     }
-    drawTextured(node, m, alpha, *target.texture(), UvRect{}, node.w / 2, node.h / 2, false, true);
 }
 
 bool pushMask(Node& node, const Affine& m) {
@@ -1053,9 +1106,16 @@ void renderStage() {
 #endif
         return;
     }
+    const Affine toScreen = Affine::translate(box.offsetX, box.offsetY) * Affine::scale(box.scale, box.scale);
+    if (r.caching) {
+        // The screen's size for the decisions taken against it; nothing is bound or cleared yet.
+        r.targets.push_back(Target{r.screen.framebuffer(), pw, ph, {}, false});
+        redrawSnapshotsAhead(*Stage::root(), toScreen, 1);
+        flush();
+        r.targets.pop_back();
+    }
     beginTarget(r.screen.framebuffer(), pw, ph, Colour{r.clear.r, r.clear.g, r.clear.b, 1});
-    drawNode(*Stage::root(),
-             Affine::translate(box.offsetX, box.offsetY) * Affine::scale(box.scale, box.scale), 1);
+    drawNode(*Stage::root(), toScreen, 1);
     endTarget();
     r.screenDrawn = true;
     r.screenSignature = signature;

@@ -52,7 +52,7 @@ if command -v lintian >/dev/null; then
   # Libraries the game opens when first needed are not found by the shared-library scan: the
   # game's package must name them itself.
   depends=$(dpkg-deb -f "$work"/deb/lidomere_*.deb Depends)
-  for needed in libsdl2-mixer-2.0-0 libcurl4 libgl1-mesa-dri; do
+  for needed in libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libcurl4 libgl1-mesa-dri; do
     case "$depends" in *"$needed"*) ;; *) echo "the game's package does not depend on $needed: $depends"; exit 1 ;; esac
   done
   for deb in "$work"/deb/*.deb; do

@@ -19,6 +19,7 @@
 #include "platform/display/Snapshot.h"
 #include "platform/display/Image.h"
 #include "platform/display/Shapes.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/Texture.h"
 #include "tests/platform/ConsoleCapture.h"
 #include "tests/platform/ImageFixtures.h"
@@ -144,6 +145,25 @@ TEST_F(CaptureTest, SavesJpegOverTheBackgroundAndCutsToTheScreen) {
     EXPECT_EQ(p.width, 480) << "only the 240 units on screen";
     EXPECT_EQ(p.height, 40);
     EXPECT_TRUE(near(p.at(240, 20), kRed, 12));
+}
+
+TEST_F(CaptureTest, WithoutTheImageLibraryAJpegIsNotWrittenAndTheConsoleSaysWhy) {
+    auto box = RectNode::create(40, 20);
+    box->setFillColour({1, 0, 0, 1});
+    root()->insert(box);
+    detail::useImageLibraryNames({"libno-such-image-library.so.0"});
+    testsupport::ConsoleCapture console;
+    (void)Capture::save(box, "box.jpg", Directory::Documents, Capture::SaveOptions{Capture::Format::Jpeg});
+    Background::finishAll();
+    detail::useImageLibraryNames({});
+    EXPECT_EQ(console.linesWith("File error: cannot write " + documents("box.jpg") +
+                                ": the image library cannot be loaded (libno-such-image-library.so.0"),
+              1)
+        << console.finish();
+    EXPECT_FALSE(std::filesystem::exists(documents("box.jpg")));
+    ASSERT_TRUE(Capture::save(box, "box.jpg", Directory::Documents, Capture::SaveOptions{Capture::Format::Jpeg}));
+    Background::finishAll();
+    EXPECT_EQ(readPicture(documents("box.jpg")).width, 40);
 }
 
 TEST_F(CaptureTest, OpaqueSavesShowTheStageColourBehindTheNode) {

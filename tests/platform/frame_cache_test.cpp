@@ -175,6 +175,7 @@ TEST_F(FrameCacheTest, UnchangedFramesDrawNothingAndChangesRedrawOnlyTheirSnapsh
     testsupport::renderFrame();
     EXPECT_TRUE(Stage::lastFrameStats().drawn);
     EXPECT_EQ(Stage::lastFrameStats().snapshotsRedrawn, 2);
+    EXPECT_EQ(Stage::lastFrameStats().screenPasses, 1) << "redrawn before the screen is begun, not in between";
 
     w.scene->alpha = 0.5f;  // the scene's picture is shown fainter, not drawn again
     testsupport::renderFrame();

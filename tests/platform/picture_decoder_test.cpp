@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/PictureDecoder.h"
 #include "platform/render/Texture.h"
 #include "tests/support/Headless.h"
@@ -180,6 +181,32 @@ TEST_F(PictureDecoderTest, DamagedFilesAreLeftToTheGeneralDecoderWhichSaysWhatIs
         EXPECT_EQ(detail::decodeTextureFile(path(name), 1, error), nullptr);
         EXPECT_NE(error.find("cannot read image"), std::string::npos) << error;
     }
+}
+
+// SDL_image is opened only for what the direct decoder leaves to it: without it the game's own
+// pictures still decode, and anything else fails saying which library is missing.
+TEST_F(PictureDecoderTest, WithoutTheImageLibraryOnlyTheOtherKindsOfFileFailSayingWhy) {
+    SDL_Surface* s = artSurface(SDL_PIXELFORMAT_RGBA32, true);
+    ASSERT_EQ(IMG_SavePNG(s, path("plain.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    SDL_Surface* palette = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 8, SDL_PIXELFORMAT_INDEX8);
+    ASSERT_EQ(IMG_SavePNG(palette, path("palette.png").c_str()), 0);
+    SDL_FreeSurface(palette);
+
+    detail::useImageLibraryNames({"libno-such-image-library.so.0"});
+    std::string plainError, paletteError;
+    auto plain = detail::decodeTextureFile(path("plain.png"), 1, plainError);
+    auto failed = detail::decodeTextureFile(path("palette.png"), 1, paletteError);
+    detail::useImageLibraryNames({});
+    ASSERT_NE(plain, nullptr) << plainError;
+    EXPECT_EQ(plain->width, kWidth);
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_NE(paletteError.find("palette.png: the image library cannot be loaded (libno-such-image-library.so.0"),
+              std::string::npos)
+        << paletteError;
+
+    std::string error;
+    EXPECT_NE(detail::decodeTextureFile(path("palette.png"), 1, error), nullptr) << error;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/TemporaryFolders.h"
 #include "platform/core/Timer.h"
+#include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
 
@@ -195,6 +196,25 @@ TEST_F(RuntimeRestartTest, InitSetsEveryStorageDirectory) {
     EXPECT_DOUBLE_EQ(Runtime::nowMs(), 0);
     Runtime::shutdown();
     EXPECT_FALSE(fs::exists(temporary)) << "the temporary folder goes with the process's runtime";
+}
+
+// Controllers start once the first frame is out; one attached earlier (an automated run's first
+// command) starts them itself. Either way it arrives at a poll and is opened.
+TEST_F(RuntimeRestartTest, AControllerWorksAttachedBeforeOrAfterTheFirstFrame) {
+    Options options;
+    options.headless = true;
+    options.audio = false;
+    options.resourceDir = _resources;
+    options.documentsDir = _documents;
+    for (int framesFirst : {0, 1}) {
+        ASSERT_TRUE(Runtime::init(options)) << framesFirst;
+        testsupport::runFrames(framesFirst);
+        ASSERT_TRUE(platform::Input::attachVirtualGamepad()) << framesFirst;
+        testsupport::runFrames(2);
+        EXPECT_EQ(platform::Input::gamepadCount(), 1) << framesFirst;
+        platform::Input::detachVirtualGamepad();
+        Runtime::shutdown();
+    }
 }
 
 TEST_F(RuntimeRestartTest, DocumentsFallBackToHomeAndAnExplicitDirectoryWins) {

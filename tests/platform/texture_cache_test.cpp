@@ -6,7 +6,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -169,6 +172,61 @@ TEST_F(TextureCacheTest, ReadingAheadKeepsTheBudgetAndNeverDropsAPictureInUse) {
     EXPECT_EQ(again->texture(), shown->texture()) << "the picture on screen stayed";
     EXPECT_EQ(decodesOnTheMainThread([] { EXPECT_NE(ImageNode::create("d.png"), nullptr); }), 0)
         << "the most recent wish is kept";
+}
+
+// A picture file saved again under the same name (a note, a mask) is read again, whether it is
+// asked for by itself or was read ahead before it changed; one that has gone is not found.
+TEST_F(TextureCacheTest, AFileSavedAgainIsReadAgainAndOneThatWentIsNotFound) {
+    auto first = loadAndDrop("a.png");
+    ASSERT_FALSE(first.expired());
+    ImageNode::prefetch({"b.png"});
+    Prefetch::finishAll();
+    testsupport::writeSolidPng(resource("a.png"), 50, 40, {20, 200, 40, 255});
+    testsupport::writeSolidPng(resource("b.png"), 30, 20, {20, 200, 40, 255});
+    for (const char* name : {"a.png", "b.png"}) {
+        auto again = ImageNode::create(name);
+        ASSERT_NE(again, nullptr) << name;
+        EXPECT_EQ(again->texture()->width, std::string(name) == "a.png" ? 50 : 30) << name << " read again";
+    }
+    std::filesystem::remove(resource("c.png"));
+    EXPECT_EQ(ImageNode::create("c.png"), nullptr);
+}
+
+// While read-ahead is held (a cross-fade runs) a picture already decoded ahead is not uploaded
+// and queued work does not start; both go on by themselves once the platform clock has passed
+// the hold, without anyone waiting for them.
+TEST_F(TextureCacheTest, AHoldKeepsReadAheadBackUntilItsTimeIsUp) {
+    ImageNode::prefetch({"a.png"});
+    Prefetch::finishAll();
+    auto decoded = ImageNode::create("a.png");  // from the cache, its upload still to come
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(decoded->texture()->id, 0u);
+
+    Prefetch::holdFor(100);
+    std::atomic<bool> started{false};
+    std::promise<void> ran;
+    auto done = ran.get_future();
+    Prefetch::run([&started, &ran] {
+        started = true;
+        ran.set_value();
+    });
+    const double heldUntil = Runtime::nowMs() + 100;
+    const double frameMs = 1000.0 / Runtime::options().fps;
+    int heldFrames = 0;
+    while (Runtime::nowMs() + frameMs < heldUntil) {
+        Runtime::step();
+        EXPECT_TRUE(Prefetch::holding());
+        ++heldFrames;
+    }
+    ASSERT_GE(heldFrames, 2);
+    EXPECT_EQ(decoded->texture()->id, 0u) << "nothing uploaded while held";
+    EXPECT_FALSE(started) << "nothing started while held";
+
+    for (int i = 0; i < 3; ++i) Runtime::step();  // past the hold's end
+    EXPECT_FALSE(Prefetch::holding());
+    EXPECT_NE(decoded->texture()->id, 0u) << "the upload comes once the hold is over";
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "and the queued work runs";
+    Prefetch::finishAll();
 }
 
 // A picture without a see-through pixel is drawn without blending: the same pixels for less

@@ -203,33 +203,60 @@ void Vantor::transferEnded() {
     if (--_transfers == 0) setBusyIndicator(false);
 }
 
+namespace {
+
+// Where the authority of an address starts and ends (after "scheme://", before a path, query or
+// fragment), and where its host starts (after a user name and password, if any).
+struct Authority {
+    std::size_t begin, end, host;
+};
+Authority authorityOf(const std::string& url) {
+    const auto scheme = url.find("://");
+    const std::size_t begin = scheme == std::string::npos ? 0 : scheme + 3;
+    std::size_t end = url.find_first_of("/?#", begin);
+    if (end == std::string::npos) end = url.size();
+    const auto at = url.rfind('@', end == 0 ? 0 : end - 1);
+    const std::size_t host = at != std::string::npos && at >= begin && at < end ? at + 1 : begin;
+    return {begin, end, host};
+}
+
+// The address as it may be printed: a user name and password in it become "***".
+std::string printable(const std::string& url) {
+    const auto a = authorityOf(url);
+    if (a.host == a.begin) return url;
+    return url.substr(0, a.begin) + "***@" + url.substr(a.host);
+}
+
+}  // namespace
+
 std::optional<std::string> Vantor::cloudBaseUrl(const std::string& host) {
     std::string url = Utils::trimWhitespace(host);
     if (url.empty()) return std::nullopt;
     if (std::any_of(url.begin(), url.end(), [](char c) {
             return std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c));
         })) {
-        platform::log("Cloud: the host \"" + url + "\" contains white space; the cloud is off");
+        platform::log("Cloud: the host \"" + printable(url) + "\" contains white space; the cloud is off");
         return std::nullopt;
     }
     auto lower = url;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower.rfind("http://", 0) == 0) {
-        // The host part: up to the port or path ("[::1]" keeps its brackets).
-        const std::string rest = lower.substr(7);
+        // The host itself: after any user name and password, up to the port or path ("[::1]"
+        // keeps its brackets).
+        const std::string rest = lower.substr(authorityOf(lower).host);
         const std::string name = rest.rfind("[", 0) == 0 ? rest.substr(0, rest.find(']') + 1)
                                                          : rest.substr(0, rest.find_first_of(":/?#"));
         const bool loopback = name == "localhost" || name == "[::1]" ||
                               (name.rfind("127.", 0) == 0 &&
                                name.find_first_not_of("0123456789.") == std::string::npos);
         if (!loopback) {
-            platform::log("Cloud: \"" + url + "\" is plain http to another machine; use https (the cloud is off)");
+            platform::log("Cloud: \"" + printable(url) + "\" is plain http to another machine; use https (the cloud is off)");
             return std::nullopt;
         }
     } else if (lower.rfind("https://", 0) != 0) {
         if (lower.find("://") != std::string::npos) {
-            platform::log("Cloud: the host \"" + url + "\" is neither http nor https; the cloud is off");
+            platform::log("Cloud: the host \"" + printable(url) + "\" is neither http nor https; the cloud is off");
             return std::nullopt;
         }
         url = "https://" + url;

@@ -133,6 +133,15 @@ void Camera::takePhoto() {
     options.format = platform::Capture::Format::Jpeg;
     options.transparentBackground = true;
     options.redrawSnapshots = true;
+    // The screen shrunk about its centre, not the layer's whole box: scaled down, the closed bar
+    // and album below the screen would come into the picture.
+    {
+        const float w = platform::Window::visibleContentWidth() * scale;
+        const float h = platform::Window::visibleContentHeight() * scale;
+        const float cx = platform::Window::visibleOriginX() + platform::Window::visibleContentWidth() / 2;
+        const float cy = platform::Window::visibleOriginY() + platform::Window::visibleContentHeight() / 2;
+        options.within = platform::Bounds{cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+    }
     _writing.push_back(time);
     ++_pending;
     std::weak_ptr<char> alive = _alive;

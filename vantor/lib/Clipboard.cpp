@@ -11,7 +11,7 @@ Clipboard::Clipboard()
 Clipboard::Route Clipboard::routeFor(const std::string& platformName, const std::string& environment) {
     // The simulator runs on the developer's desktop, whose clipboard it uses.
     if (environment == "simulator") return Route::System;
-    for (const char* name : {"linux", "macos", "win32", "android", "ios"})
+    for (const char* name : {"macos", "win32", "android", "ios"})
         if (platformName == name) return Route::System;
     return Route::None;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Copies a text to the system clipboard and reads it back, so that a save ID can be pasted
 // elsewhere. The route is fixed when the object is made, from the operating system and the
-// environment the platform reports: the desktops, the phones and the development simulator go
-// through the window system's clipboard; the web build and the console have none, and there
-// copy answers false and paste nothing.
+// environment the platform reports: macOS, Windows, the phones and the development simulator go
+// through the window system's clipboard; Linux, the web build and the console have none, and
+// there copy answers false and paste nothing. (Text boxes paste through the platform's own text
+// field, which works everywhere the window system has a clipboard.)
 
 #include <functional>
 #include <optional>

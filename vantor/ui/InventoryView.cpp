@@ -309,6 +309,14 @@ void InventoryView::update(int dt) {
         _placeBar();
         show();
     }
+    if (SceneManager::inputBlocked()) {
+        // The menu or the title card came up mid-drag: its release will never reach the bar, so
+        // the icon goes back to its slot now, used on nothing (a press changes no selection).
+        if (InventoryIcon* dragged = _grabbedIcon()) {
+            dragged->letGo();
+            _grabbed = nullptr;
+        }
+    }
     auto& app = Vantor::instance();
     Cursor* cursor = app.SceneManager ? Cursor::of(*app.SceneManager) : nullptr;
     const std::optional<platform::Point> position = cursor ? cursor->getPosition() : std::nullopt;

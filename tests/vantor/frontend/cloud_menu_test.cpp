@@ -44,7 +44,8 @@ TEST_F(CloudMenuTest, ASaveExportedFromTheOptionsIsImportedInAnotherDocumentsFol
     auto* label = dynamic_cast<vantor::Label*>(front().getWidget("id"));
     ASSERT_TRUE(label);
     const std::string id = label->getText();
-    EXPECT_EQ(Vantor::instance().Clipboard->pasteText().value_or(""), id);
+    // Linux has no clipboard route: no clipboard sentence under the ID.
+    EXPECT_FALSE(front().getWidget("caption2"));
     play("widget ok\n");
 
     const std::string other = testsupport::makeTempDir("other-device");

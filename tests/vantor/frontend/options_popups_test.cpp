@@ -10,6 +10,7 @@
 #include "platform/core/Window.h"
 #include "platform/display/Node.h"
 #include "platform/native/Native.h"
+#include "platform/native/SystemClipboard.h"
 #include "platform/storage/Storage.h"
 #include "support/Headless.h"
 #include "vantor/autoplay/Autoplay.h"
@@ -178,6 +179,9 @@ TEST_F(PopupTest, ResetStartsANewGameKeepingTheSettingsAndCancelKeepsEverything)
 
 TEST_F(PopupTest, SaveExportedShowsTheIdAndPutsItTrimmedOnTheClipboard) {
     start();
+    // A system with a clipboard route (Linux, where the tests run, has none).
+    Vantor::instance().Clipboard =
+        std::make_unique<vantor::Clipboard>(vantor::Clipboard::routeFor("macos"));
     frontend().openPopup("saveExported", {{"id", "  AB12CD \n"}});
     EXPECT_EQ(labelText("id"), "  AB12CD \n");
     EXPECT_EQ(Vantor::instance().Clipboard->pasteText().value_or(""), "AB12CD");
@@ -188,9 +192,12 @@ TEST_F(PopupTest, SaveExportedShowsTheIdAndPutsItTrimmedOnTheClipboard) {
 
 TEST_F(PopupTest, WithoutAClipboardSaveExportedLeavesOutTheClipboardSentence) {
     start();
-    Vantor::instance().Clipboard = std::make_unique<vantor::Clipboard>(vantor::Clipboard::Route::None);
+    // Linux, where the tests run, has no clipboard route.
+    ASSERT_EQ(Vantor::instance().Clipboard->route(), vantor::Clipboard::Route::None);
+    platform::SystemClipboard::setText("before");
     frontend().openPopup("saveExported", {{"id", "AB12CD"}});
     EXPECT_FALSE(front().getWidget("caption2"));
+    EXPECT_EQ(platform::SystemClipboard::text().value_or(""), "before") << "nothing was copied";
     EXPECT_NEAR(widget("ok").getPosition().y,
                 widget("caption").getPosition().y + widget("caption").getHeight() / 2 + 20, 0.01);
 }
@@ -327,7 +334,7 @@ TEST(ClipboardTest, RoutesByOperatingSystemAndAnswersNothingForWhatIsNotAText) {
         const char *platform, *environment;
         Route route;
     } routes[] = {
-        {"linux", "device", Route::System},     {"macos", "device", Route::System},
+        {"linux", "device", Route::None},       {"macos", "device", Route::System},
         {"win32", "device", Route::System},     {"android", "device", Route::System},
         {"ios", "device", Route::System},       {"html5", "browser", Route::None},
         {"nx64", "device", Route::None},        {"html5", "simulator", Route::System},

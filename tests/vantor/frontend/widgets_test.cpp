@@ -19,6 +19,7 @@
 #include "vantor/frontend/widgets/Selector.h"
 #include "vantor/frontend/widgets/Slider.h"
 #include "vantor/frontend/widgets/TextBox.h"
+#include "platform/native/SystemClipboard.h"
 #include "vantor/lib/Clipboard.h"
 
 namespace {
@@ -201,7 +202,7 @@ TEST_F(WidgetTest, ATextBoxKeepsOnlyPrintableTextUpToItsLengthWhateverIsTypedOrP
 
     // A megabyte on the clipboard pastes as far as the box goes.
     box.setText("");
-    ASSERT_TRUE(Vantor::instance().Clipboard->copy(std::string(1 << 20, 'Q')));
+    ASSERT_TRUE(platform::SystemClipboard::setText(std::string(1 << 20, 'Q')));
     ASSERT_TRUE(box.paste());
     EXPECT_EQ(box.getText(), std::string(vantor::TextBox::kDefaultMaxLength, 'Q'));
     box.onRelease(platform::Point{0, 0});
@@ -210,7 +211,10 @@ TEST_F(WidgetTest, ATextBoxKeepsOnlyPrintableTextUpToItsLengthWhateverIsTypedOrP
 
 TEST_F(WidgetTest, ATextBoxShownTakesTypedTextAndPasteKeysThroughThePlatform) {
     auto& box = make<vantor::TextBox>("textbox", {{"id", "id"}, {"width", 200}, {"height", 20}});
-    ASSERT_TRUE(Vantor::instance().Clipboard->copy("XY-12"));
+    // The field pastes from the window system's clipboard even where the game's clipboard
+    // manager has no route (Linux).
+    ASSERT_EQ(Vantor::instance().Clipboard->route(), vantor::Clipboard::Route::None);
+    ASSERT_TRUE(platform::SystemClipboard::setText("XY-12"));
     box.show();
     EXPECT_TRUE(box.hasFocus());
     platform::Input::injectText("ab");

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/core/Runtime.h"
 #include "platform/native/Native.h"
 #include "platform/net/Http.h"
 #include "platform/net/HttpBackend.h"
@@ -388,11 +389,31 @@ TEST(CloudHost, TheGameSpeaksHttpsExceptToItsOwnMachine) {
         {"http://[::1]:9000", "http://[::1]:9000"},
         {"http://cloud.example.org", std::nullopt},
         {"http://127.0.0.1.example.org", std::nullopt},
+        // The machine is the one after a user name and password, not what they look like.
+        {"http://localhost:80@cloud.example.org", std::nullopt},
+        {"http://127.0.0.1@cloud.example.org/", std::nullopt},
+        {"http://user:pw@127.0.0.1:8080", "http://user:pw@127.0.0.1:8080"},
+        {"https://user:pw@cloud.example.org", "https://user:pw@cloud.example.org"},
         {"ftp://cloud.example.org", std::nullopt},
         {"cloud example", std::nullopt},
         {"  ", std::nullopt},
     };
     for (const auto& [host, expected] : cases) EXPECT_EQ(Vantor::cloudBaseUrl(host), expected) << host;
+}
+
+TEST(CloudHost, ARefusedHostIsPrintedWithoutItsPassword) {
+    std::vector<std::string> lines;
+    platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    for (const char* host : {"http://player:s3cret@cloud.example.org/v1", "ftp://player:s3cret@cloud.example.org",
+                             "https://player:s3cret@cloud example.org"})
+        EXPECT_EQ(Vantor::cloudBaseUrl(host), std::nullopt) << host;
+    platform::setLogSink({});
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("player"), std::string::npos) << line;
+        EXPECT_NE(line.find("://***@cloud"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

@@ -163,6 +163,31 @@ TEST_F(CameraViewTest, ThePrintPopsUpShrinksAndFliesToTheAlbumButtonUntilTheNext
     EXPECT_NE(camera().polaroid(), print);
 }
 
+TEST_F(CameraViewTest, APhotoHoldsTheScreenTimesTheCaptureScaleAndItsPrintCoversTheScreen) {
+    struct Case {
+        const char* device;
+        float scale;
+    };
+    // The closed bar and album lie just below the screen: a picture of more than the screen
+    // would take them in.
+    for (const Case& c : {Case{"desktop", 1.0f}, Case{"web", Camera::kWebCaptureScale}}) {
+        SCOPED_TRACE(c.device);
+        stopGame();
+        startGame(c.device);
+        camera().takePhoto();
+        frames(2);
+        ASSERT_EQ(camera().countPhotos(), 1);
+        float w = 0, h = 0;
+        ASSERT_TRUE(platform::ImageNode::naturalSize(camera().getPhotos()[0].filename, platform::Directory::Documents,
+                                                     w, h));
+        EXPECT_NEAR(w, std::round(platform::Window::pixelWidth() * c.scale), 1.0f);
+        EXPECT_NEAR(h, std::round(platform::Window::pixelHeight() * c.scale), 1.0f);
+        const auto box = camera().polaroid()->contentBounds();
+        EXPECT_NEAR(box.height(), platform::Window::visibleContentHeight() + Camera::kPrintBorder, 0.5f);
+        EXPECT_NEAR(box.width(), platform::Window::visibleContentWidth() + Camera::kPrintBorder, 0.5f);
+    }
+}
+
 TEST_F(CameraViewTest, ThePictureLeavesTheInterfaceOutAndBringsItBackAsItWas) {
     openBar();
     Vantor::instance().Captions->speak("|Say cheese.|");

@@ -12,6 +12,7 @@
 #include "platform/core/Window.h"
 #include "vantor/core/managers/SceneManager.h"
 #include "vantor/game/Captions.h"
+#include "vantor/game/Chapters.h"
 #include "vantor/game/Inventory.h"
 #include "vantor/game/Puzzles.h"
 #include "vantor/game/content/Hotspot.h"
@@ -550,6 +551,26 @@ TEST_F(InventoryViewTest, APressThatJumpsAwayAndIsReleasedLetsTheIconGo) {
     frames(2);
     EXPECT_FALSE(icon(1).hasBeenMoved());
     EXPECT_TRUE(bar().isOpen());
+}
+
+TEST_F(InventoryViewTest, ADragTheTitleCardCutsShortPutsTheIconBackAndUsesNothing) {
+    give({"coin", "torch"});
+    openBar();
+    record("hotspot");
+    const platform::Point slot = hotspotCentre("slot");
+    dragTo(1, slot, false);
+    ASSERT_TRUE(icon(1).hasBeenMoved());
+    Vantor::instance().Chapters->goTo(0);
+    frames(1);
+    ASSERT_TRUE(Vantor::instance().Chapters->beingShown());
+    EXPECT_FALSE(icon(1).isGrabbed()) << "the card's clicks are not the bar's, nor its release";
+    EXPECT_FLOAT_EQ(icon(1).group()->x, vantor::InventoryView::slotX(1));
+    EXPECT_FLOAT_EQ(icon(1).group()->y, 0);
+    release(slot.x, slot.y);
+    frames(2);
+    EXPECT_EQ(inventory().getSelectedItem(), nullptr);
+    EXPECT_TRUE(recorded("hotspot").empty());
+    EXPECT_TRUE(inventory().isItemCurrentlyHeld("coin"));
 }
 
 TEST_F(InventoryViewTest, APhotoHidesTheBarWithoutClosingIt) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Window.h"
@@ -223,6 +224,9 @@ void SceneManager::goToScene(const std::string& name, bool instant, bool dontInc
         return;
     }
 
+    // Reading ahead waits for the fade: its decodes and uploads would take cores and main-thread
+    // time from the fade's frames, and no hotspot can be picked before the fade is over.
+    platform::Prefetch::holdFor(kCrossFadeTime);
     std::shared_ptr<platform::ImageNode> capture;
     if (_previousScene) {
         if (Vantor::disableSnapshots) {

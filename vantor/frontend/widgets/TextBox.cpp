@@ -4,7 +4,7 @@
 
 #include "vantor/core/Vantor.h"
 #include "vantor/frontend/Frontend.h"
-#include "vantor/lib/Clipboard.h"
+#include "platform/native/SystemClipboard.h"
 
 namespace vantor {
 
@@ -98,9 +98,9 @@ void TextBox::deleteBack() {
 }
 
 bool TextBox::paste() {
-    auto& app = Vantor::instance();
-    if (!app.Clipboard) return false;
-    auto text = app.Clipboard->pasteText();
+    // The text field's own paste, as a native field does it: not the game's clipboard manager,
+    // which has no route on some systems where the window system still has a clipboard.
+    auto text = platform::SystemClipboard::text();
     if (!text) return false;
     type(*text);
     return true;
