@@ -31,12 +31,13 @@ std::shared_ptr<Texture> loadImage(const std::string& path, Directory dir, bool 
         return nullptr;
     }
     std::vector<int> order = useVariants ? variantOrder(Window::contentScale()) : std::vector<int>{1};
-    std::error_code ec;
     for (int factor : order) {
         auto absolute = Storage::pathFor(variantPath(path, factor), dir);
         if (!absolute) return nullptr;  // storage has said why
-        if (!std::filesystem::is_regular_file(*absolute, ec)) continue;
-        return cachedTexture(*absolute, static_cast<float>(factor));
+        // One stat() says both that the file is there and which version of it the cache holds.
+        auto stamp = stampOf(*absolute);
+        if (!stamp) continue;
+        return cachedTexture(*absolute, static_cast<float>(factor), stamp);
     }
     log("File error: image not found: " + path);
     return nullptr;

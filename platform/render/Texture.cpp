@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <sched.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -59,8 +60,7 @@ namespace {
 struct CacheEntry {
     std::shared_ptr<Texture> texture;
     // Files saved again under the same name (notes, masks) must not show their old pixels.
-    std::filesystem::file_time_type modified;
-    std::uintmax_t size = 0;
+    FileStamp stamp;
     std::size_t bytes = 0;     // its pixels, on the CPU until uploaded and in the driver after
     std::uint64_t lastUse = 0;  // when it was last asked for, by the cache's own clock
 };
@@ -294,8 +294,7 @@ struct Decode {
     std::condition_variable done;
     State state = State::Queued;
     std::shared_ptr<Texture> texture;  // none when the file could not be decoded
-    std::filesystem::file_time_type modified;  // of the file as it was decoded
-    std::uintmax_t size = 0;
+    std::optional<FileStamp> stamp;  // of the file as it was decoded
     // Wanted now (decodeSoon), not merely ahead: later prefetch wishes do not call it off.
     // Main thread only.
     bool urgent = false;
@@ -373,30 +372,25 @@ void decodeAhead(Decode& d) {
         if (d.state == Decode::State::Cancelled) return;
         d.state = Decode::State::Running;
     }
-    std::error_code ec;
-    auto modified = std::filesystem::last_write_time(d.path, ec);
-    auto size = ec ? 0 : std::filesystem::file_size(d.path, ec);
+    auto stamp = stampOf(d.path);
     std::string error;
-    auto texture = ec ? nullptr : decodeTextureFile(d.path, d.density, error);
+    auto texture = stamp ? decodeTextureFile(d.path, d.density, error) : nullptr;
     std::lock_guard lock(d.mutex);
     d.texture = std::move(texture);
-    d.modified = modified;
-    d.size = size;
+    d.stamp = stamp;
     d.state = Decode::State::Done;
     d.done.notify_all();
 }
 
-void insert(Cache& c, const std::string& path, std::shared_ptr<Texture> texture,
-            std::filesystem::file_time_type modified, std::uintmax_t size) {
+void insert(Cache& c, const std::string& path, std::shared_ptr<Texture> texture, const FileStamp& stamp) {
     std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
-    c.entries[path] = CacheEntry{std::move(texture), modified, size, bytes, ++c.clock};
+    c.entries[path] = CacheEntry{std::move(texture), stamp, bytes, ++c.clock};
     c.bytes += bytes;
 }
 
 // The picture a decode made for `path`, when it has one for the file as it is now: a decode
 // not yet started is called off (the caller decodes at once), one running is waited for.
-std::shared_ptr<Texture> takeDecode(const std::string& path, std::filesystem::file_time_type modified,
-                                    std::uintmax_t size) {
+std::shared_ptr<Texture> takeDecode(const std::string& path, const FileStamp& stamp) {
     auto& p = prefetched();
     auto it = p.decodes.find(path);
     if (it == p.decodes.end()) return nullptr;
@@ -408,7 +402,7 @@ std::shared_ptr<Texture> takeDecode(const std::string& path, std::filesystem::fi
         return nullptr;
     }
     d->done.wait(lock, [&] { return d->state == Decode::State::Done; });
-    if (!d->texture || d->modified != modified || d->size != size) return nullptr;
+    if (!d->texture || d->stamp != stamp) return nullptr;
     return std::move(d->texture);
 }
 
@@ -460,7 +454,7 @@ void adoptFinishedDecodes() {
         if (!d->texture) return true;
         auto& c = cache();
         if (!c.entries.count(d->path)) {
-            insert(c, d->path, d->texture, d->modified, d->size);
+            insert(c, d->path, d->texture, *d->stamp);
             p.uploads.push_back(d->texture);
             trim(c);
         }
@@ -479,26 +473,35 @@ std::optional<std::string> resourceRelative(const std::string& absolutePath) {
 
 }  // namespace
 
-std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density) {
+std::optional<FileStamp> stampOf(const std::string& absolutePath) {
+    struct stat info {};
+    if (::stat(absolutePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileStamp{static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec),
+                     static_cast<std::uintmax_t>(info.st_size)};
+}
+
+std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density,
+                                       const std::optional<FileStamp>& known) {
     if (auto& list = startList(); list.recording)
         if (auto relative = resourceRelative(absolutePath)) {
             auto line = std::to_string(static_cast<int>(density)) + "\t" + *relative;
             if (list.seen.insert(line).second) list.recorded.push_back(std::move(line));
         }
     auto& c = cache();
-    std::error_code ec;
-    auto modified = std::filesystem::last_write_time(absolutePath, ec);
-    auto size = ec ? 0 : std::filesystem::file_size(absolutePath, ec);
+    const auto stamp = known ? known : stampOf(absolutePath);
     auto it = c.entries.find(absolutePath);
-    if (it != c.entries.end() && !ec && it->second.modified == modified && it->second.size == size) {
+    if (it != c.entries.end() && stamp && it->second.stamp == *stamp) {
         it->second.lastUse = ++c.clock;
         return it->second.texture;
     }
     if (it != c.entries.end()) forget(c, it);
-    auto texture = ec ? nullptr : takeDecode(absolutePath, modified, size);
+    auto texture = stamp ? takeDecode(absolutePath, *stamp) : nullptr;
     if (!texture) texture = loadTextureFile(absolutePath, density);
     if (!texture) return nullptr;
-    insert(c, absolutePath, texture, modified, size);
+    // A file that came into being since it was looked at is stamped now.
+    const auto kept = stamp ? stamp : stampOf(absolutePath);
+    if (!kept) return texture;
+    insert(c, absolutePath, texture, *kept);
     trim(c);
     return texture;
 }
@@ -543,7 +546,7 @@ void prefetchTextures(const std::vector<std::pair<std::string, float>>& files) {
                           if (!d->texture) return;
                           auto& c = cache();
                           if (c.entries.count(d->path)) return;
-                          insert(c, d->path, d->texture, d->modified, d->size);
+                          insert(c, d->path, d->texture, *d->stamp);
                           p.uploads.push_back(d->texture);
                           d->texture.reset();
                           trim(c);

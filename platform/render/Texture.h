@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,8 +60,20 @@ void unpremultiply(std::uint8_t* rgba, std::size_t pixelCount);
 // The same without a console line: `error` says why when it yields nothing. Safe on any thread.
 [[nodiscard]] std::shared_ptr<Texture> decodeTextureFile(const std::string& absolutePath, float density,
                                                          std::string& error);
-// The same through the cache, keyed by path.
-[[nodiscard]] std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density);
+// What tells a file saved again under the same name (notes, masks) from the one read before.
+struct FileStamp {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a regular file (symbolic links followed) from one stat(); nullopt when there is
+// no such file.
+[[nodiscard]] std::optional<FileStamp> stampOf(const std::string& absolutePath);
+// The same through the cache, keyed by path; `stamp` is the file's, when the caller has just
+// taken it.
+[[nodiscard]] std::shared_ptr<Texture> cachedTexture(const std::string& absolutePath, float density,
+                                                     const std::optional<FileStamp>& stamp = std::nullopt);
 void purgeTextureCache();
 // Decodes these files (absolute path, density) on the prefetch worker and puts them into the
 // cache when done, unless the cache has them already. Each call replaces the wishes of the one

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -171,6 +172,24 @@ TEST_F(TextureCacheTest, ReadingAheadKeepsTheBudgetAndNeverDropsAPictureInUse) {
     EXPECT_EQ(again->texture(), shown->texture()) << "the picture on screen stayed";
     EXPECT_EQ(decodesOnTheMainThread([] { EXPECT_NE(ImageNode::create("d.png"), nullptr); }), 0)
         << "the most recent wish is kept";
+}
+
+// A picture file saved again under the same name (a note, a mask) is read again, whether it is
+// asked for by itself or was read ahead before it changed; one that has gone is not found.
+TEST_F(TextureCacheTest, AFileSavedAgainIsReadAgainAndOneThatWentIsNotFound) {
+    auto first = loadAndDrop("a.png");
+    ASSERT_FALSE(first.expired());
+    ImageNode::prefetch({"b.png"});
+    Prefetch::finishAll();
+    testsupport::writeSolidPng(resource("a.png"), 50, 40, {20, 200, 40, 255});
+    testsupport::writeSolidPng(resource("b.png"), 30, 20, {20, 200, 40, 255});
+    for (const char* name : {"a.png", "b.png"}) {
+        auto again = ImageNode::create(name);
+        ASSERT_NE(again, nullptr) << name;
+        EXPECT_EQ(again->texture()->width, std::string(name) == "a.png" ? 50 : 30) << name << " read again";
+    }
+    std::filesystem::remove(resource("c.png"));
+    EXPECT_EQ(ImageNode::create("c.png"), nullptr);
 }
 
 // While read-ahead is held (a cross-fade runs) a picture already decoded ahead is not uploaded
