@@ -237,6 +237,37 @@ TEST_F(MenuLayerTest, EscapeWithAPopupInFrontClosesTheLayerAndTheNextOpeningShow
     EXPECT_FALSE(platform::Runtime::quitRequested());
 }
 
+TEST_F(MenuLayerTest, APopupOpenedOverAnotherHidesItAndTheFirstComesBackUnchangedWhenOpenedAgain) {
+    start();
+    play("widget exit\nexpect popup confirmQuit\n");
+    vantor::Popup* first = frontend().currentPopup();
+    ASSERT_TRUE(first);
+    frontend().openPopup("saveNotExported");
+    EXPECT_EQ(frontend().currentPopupName().value_or(""), "saveNotExported");
+    EXPECT_FALSE(first->isShown());
+    // Closing the second leaves nothing in front: the first does not come back by itself.
+    play("widget ok\nexpect popup none\nexpect screen mainMenu\n");
+    EXPECT_FALSE(first->isShown());
+    frontend().openPopup("confirmQuit");
+    EXPECT_EQ(frontend().currentPopup(), first);
+    EXPECT_TRUE(first->isShown());
+    play("widget cancel\nexpect popup none\n");
+}
+
+TEST_F(MenuLayerTest, TheHKeyTogglesTheHudBehindTheOpenMenu) {
+    start();
+    play("widget play\nwait 9\ngoto sample/hall\nwait 0.5\nkey escape\nexpect frontend open\n");
+    auto& hud = *vantor::HUD::of(*Vantor::instance().SceneManager);
+    ASSERT_FALSE(hud.isForceHidden());
+    play("key h\n");
+    EXPECT_TRUE(hud.isForceHidden());
+    play("key escape\nexpect frontend closed\n");
+    EXPECT_LT(hud.group()->alpha, 0.02f) << "still force-hidden once the menu has gone";
+    play("key h\n");
+    EXPECT_FALSE(hud.isForceHidden());
+    EXPECT_EQ(hud.group()->alpha, 1.0f);
+}
+
 TEST_F(MenuLayerTest, APopupAskedForBeforeTheLayerIsReadyIsPutOffOnceAndThenOpened) {
     start();
     // A menu layer made but not yet post-initialised, as while start-up is still making managers.
