@@ -62,6 +62,11 @@ struct Loading {
     std::atomic<bool> done{false};
     const detail::CurlLibrary* library = nullptr;  // written by the thread before `done`
     std::string error;
+    // An exit without the runtime's shutdown (std::exit during the load) must not end the
+    // process with a thread still joinable.
+    ~Loading() {
+        if (thread.joinable()) thread.join();
+    }
 };
 
 struct State {

@@ -77,6 +77,7 @@ bool RenderTarget::ensureSize(int width, int height) {
         _width = width;
         _height = height;
         s.erase(it);
+        _texture->opaque = false;  // whatever its last user drew
         return true;
     }
     unsigned tex = createGlTexture(width, height, nullptr);

@@ -67,6 +67,11 @@ struct Target {
     std::vector<MaskBinding> masks;
     // False for a target only looked at (its size), not drawn into.
     bool drawing = true;
+    // Nothing drawn into it yet since it was cleared.
+    bool untouched = true;
+    // Its first draw was an opaque picture over every pixel, drawn without blending: every
+    // pixel keeps alpha 1 whatever is drawn over it (blending onto alpha 1 gives alpha 1).
+    bool opaqueBase = false;
 };
 
 struct RendererState {
@@ -155,6 +160,7 @@ void setCommonUniforms(ShaderProgram& program) {
 void submit(ShaderProgram& program, GLuint texture) {
     auto& r = R();
     if (r.indices.empty()) return;
+    if (!r.targets.empty()) r.targets.back().untouched = false;
     program.use();
     setCommonUniforms(program);
     glCheck(glActiveTexture(GL_TEXTURE0));
@@ -242,6 +248,7 @@ void useBatch(int mode, GLuint texture, bool opaque = false, bool nearest = fals
                              r.batchOpaque != opaque || r.batchNearest != nearest))
         flush();
     r.batchMode = mode;
+    if (!r.targets.empty()) r.targets.back().untouched = false;
     if (textured) r.batchTexture = texture;
     r.batchOpaque = opaque;
     r.batchNearest = nearest && r.nearestSampler != 0;
@@ -554,6 +561,17 @@ bool texelForPixel(const Affine& m, float hw, float hh, const Texture& texture) 
     return std::fabs(corner.x - std::round(corner.x)) < 1e-3f && std::fabs(corner.y - std::round(corner.y)) < 1e-3f;
 }
 
+// Whether `m` puts a box of half size (hw, hh) over every pixel of the current target, unturned.
+bool coversWholeTarget(const Affine& m, float hw, float hh) {
+    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;
+    const Target& t = R().targets.back();
+    const Point a = m.apply(-hw, -hh), b = m.apply(hw, hh);
+    // Within a hundredth of the edges: every pixel centre is still inside.
+    return std::min(a.x, b.x) <= 0.01f && std::min(a.y, b.y) <= 0.01f &&
+           std::max(a.x, b.x) >= static_cast<float>(t.width) - 0.01f &&
+           std::max(a.y, b.y) >= static_cast<float>(t.height) - 0.01f;
+}
+
 void drawTextured(Node& node, Affine m, float alpha, Texture& texture, const UvRect& uv, float hw, float hh,
                   bool snap, bool wholeTexture = false) {
     if (!texture.ensureUploaded()) return;
@@ -574,7 +592,10 @@ void drawTextured(Node& node, Affine m, float alpha, Texture& texture, const UvR
     // A picture without a see-through pixel, drawn whole at full opacity and unmasked.
     const bool opaque = texture.opaque && tint.a >= 1.0f && activeMasks() == 0;
     const bool nearest = wholeTexture && m.a > 0 && m.d > 0 && texelForPixel(m, hw, hh, texture);
+    Target& target = R().targets.back();
+    const bool base = opaque && target.untouched && coversWholeTarget(m, hw, hh);
     emitTexturedQuad(m, hw, hh, uv, tint, texture.id, opaque, nearest);
+    if (base) target.opaqueBase = true;
 }
 
 std::shared_ptr<Texture> fillImageOf(Node& node) {
@@ -804,7 +825,11 @@ bool redrawIfStale(SnapshotNode& node, int pw, int ph) {
         Affine toPixels = Affine::scale(static_cast<float>(pw) / node.w, static_cast<float>(ph) / node.h) *
                           Affine::translate(node.w / 2, node.h / 2);
         drawNode(*node.group(), toPixels, 1);
+        // Shown at full opacity, a texture without a see-through pixel covers what is under it
+        // and is drawn without blending; the full draw, the reference, blends it.
+        const bool opaque = R().caching && R().targets.back().opaqueBase;
         endTarget();
+        target.texture()->opaque = opaque;
         state->rendering = false;
         state->drawnSignature = contents;
         state->drawnValid = true;

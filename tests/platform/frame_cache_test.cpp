@@ -15,6 +15,7 @@
 #include "platform/display/Shapes.h"
 #include "platform/display/Snapshot.h"
 #include "platform/display/Text.h"
+#include "platform/render/Renderer.h"
 #include "tests/platform/ImageFixtures.h"
 
 using namespace platform;
@@ -189,6 +190,46 @@ TEST_F(FrameCacheTest, UnchangedFramesDrawNothingAndChangesRedrawOnlyTheirSnapsh
     w.box->x += 5;
     testsupport::renderFrame();
     EXPECT_FALSE(Stage::lastFrameStats().drawn);
+}
+
+// A snapshot whose first draw is an opaque picture over all of it has no see-through pixel: at
+// full opacity it is shown without blending, the very pixels of the full draw. One whose picture
+// leaves a margin keeps blending (the screen's own colour shows through the margin), and so does
+// either one shown fainter.
+TEST_F(FrameCacheTest, ASnapshotCoveredByAnOpaquePictureIsShownWithoutBlendingAndOneWithAMarginIsNot) {
+    testsupport::writePng(resource("ground.png"), 160, 120, [](int x, int y) {
+        return testsupport::Rgba{x, y * 2, 120, 255};
+    });
+    const Colour clear = detail::stageClearColour();
+    Stage::setClearColour({0.2f, 0.4f, 0.6f, 1});
+    const float cw = Window::visibleContentWidth(), ch = Window::visibleContentHeight();
+    for (const float margin : {0.0f, 24.0f}) {
+        root()->removeAll();
+        auto scene = SnapshotNode::create(cw, ch);
+        scene->x = Window::contentCentreX();
+        scene->y = Window::contentCentreY();
+        auto ground = ImageNode::create("ground.png", cw - margin, ch - margin);
+        ASSERT_NE(ground, nullptr);
+        scene->group()->insert(ground);
+        auto spot = CircleNode::create(20);
+        spot->setFillColour({0.9f, 0.1f, 0.1f, 0.5f});
+        scene->group()->insert(spot);
+        root()->insert(scene);
+        for (const float alpha : {1.0f, 0.6f}) {
+            scene->alpha = alpha;
+            spot->x += 3;  // redrawn each time
+            Frame cached = testsupport::renderFrame();
+            // The ground inside the snapshot, then (covered, at full opacity) the snapshot itself.
+            const int expected = margin == 0 && alpha >= 1 ? 2 : 1;
+            EXPECT_EQ(detail::lastFrameCounters().opaqueDrawCalls, expected) << "margin " << margin << ", alpha " << alpha;
+            Stage::setCaching(false);
+            Stage::render();
+            Stage::setCaching(true);
+            Frame full = screen();
+            EXPECT_TRUE(cached.rgba == full.rgba) << "margin " << margin << ", alpha " << alpha;
+        }
+    }
+    Stage::setClearColour(clear);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
         std::string command;
         std::string events;
     };
-    [[nodiscard]] static const std::vector<Frame>& frames();
+    [[nodiscard]] static std::vector<Frame> frames();
     // Milliseconds from start() to the end of the first frame; negative before it.
     [[nodiscard]] static double firstFrameMs();
 };

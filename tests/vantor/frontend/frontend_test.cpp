@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,7 @@
 #include "vantor/frontend/screens/Credits.h"
 #include "vantor/frontend/screens/MainMenu.h"
 #include "vantor/frontend/widgets/Button.h"
+#include "vantor/frontend/widgets/Image.h"
 #include "vantor/game/Captions.h"
 #include "vantor/game/Chapters.h"
 #include "vantor/game/Flags.h"
@@ -308,6 +310,62 @@ TEST_F(MenuLayerTest, OnAPhoneTheWidgetFirstTouchedTakesTheRelease) {
     // No Exit on a phone.
     EXPECT_FALSE(frontend().getScreen("mainMenu")->getWidget("exit"));
 }
+
+struct MenuLayoutCase {
+    const char* name;
+    bool steam;       // the store's client library lies beside the resources
+    bool titleImage;  // the title picture is among the resources
+};
+
+class MainMenuLayoutTest : public MenuWorld, public ::testing::WithParamInterface<MenuLayoutCase> {};
+
+// A main menu built over resources of its own: the title picture takes the labels' room and
+// moves the buttons down, and a store build has no social bar.
+TEST_P(MainMenuLayoutTest, BuildsTheTitleAndTheSocialBarByWhatItFinds) {
+    const auto& c = GetParam();
+    start();
+    const std::string base = testsupport::makeTempDir("menu-layout");
+    const std::string resources = base + "/res";
+    // The real resources linked in, with folders of its own down to the title's.
+    const std::filesystem::path real = platform::Storage::directory(platform::Directory::Resource);
+    std::filesystem::path from = real, to = resources;
+    for (const char* folder : {"", "game", "frontend", "images"}) {
+        from /= folder;
+        to /= folder;
+        std::filesystem::create_directories(to);
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+            if (!std::filesystem::exists(to / entry.path().filename()) && entry.path().filename() != "game" &&
+                entry.path().filename() != "frontend" && entry.path().filename() != "images")
+                std::filesystem::create_symlink(entry.path(), to / entry.path().filename());
+    }
+    if (c.titleImage)
+        std::filesystem::copy_file(real / "game/frontend/images/mainMenu.jpg", to / "title.png");
+    if (c.steam) std::ofstream(base + "/libsteam_api.so") << "so";
+    const std::string previous = platform::Storage::directory(platform::Directory::Resource);
+    platform::Storage::setDirectory(platform::Directory::Resource, resources);
+    auto menu = std::make_unique<vantor::MainMenu>();
+    platform::Storage::setDirectory(platform::Directory::Resource, previous);
+
+    EXPECT_EQ(menu->getWidget("surtitle") != nullptr, !c.titleImage);
+    ASSERT_TRUE(menu->getWidget("title"));
+    EXPECT_EQ(dynamic_cast<vantor::Image*>(menu->getWidget("title")) != nullptr, c.titleImage);
+    const float offset = c.titleImage ? 60 : 0;
+    const std::pair<const char*, float> buttons[] = {
+        {"play", -30}, {"options", -5}, {"moreGames", 20}, {"credits", 45}, {"exit", 70}};
+    for (const auto& [id, y] : buttons) {
+        ASSERT_TRUE(menu->getWidget(id)) << id;
+        EXPECT_FLOAT_EQ(menu->getWidget(id)->getPosition().y, y + offset) << id;
+    }
+    for (const char* id : {"social-back", "news", "email", "website", "discord", "facebook", "bluesky"})
+        EXPECT_EQ(menu->getWidget(id) != nullptr, !c.steam) << id;
+    menu->destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MainMenuLayoutTest,
+                         ::testing::Values(MenuLayoutCase{"Plain", false, false},
+                                           MenuLayoutCase{"TitleImage", false, true},
+                                           MenuLayoutCase{"Steam", true, false}),
+                         [](const ::testing::TestParamInfo<MenuLayoutCase>& info) { return info.param.name; });
 
 TEST_F(MenuLayerTest, MoreGamesAndTheSocialIconsOpenTheMakersPages) {
     start();

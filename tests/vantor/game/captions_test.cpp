@@ -53,6 +53,8 @@ TEST_F(CaptionsTest, ALineHoldsForItsWordsWithAFloorOfFourThenEndsOnce) {
         captions().speak(std::string(c.text), [&] { ++completions; });
         ASSERT_TRUE(captions().isTalking());
         EXPECT_EQ(shown().find('|'), std::string::npos);
+        ASSERT_NE(line(), nullptr);
+        EXPECT_GT(line()->backing()->h, 0) << "a strip shows, even for no words";
         // Fade-in 100 ms, the hold, fade-out 250 ms.
         const double total = 100 + c.holdMs + 250;
         frames(framesFor(total - 60));

@@ -185,4 +185,18 @@ TEST_F(ErrorTest, OnTheConsoleNothingIsWrittenOrSentButListenersHearOfIt) {
     EXPECT_EQ(storedReports(cloud()), 0u);
 }
 
+// A script's error names the callback that raised it; anything else reaches the popup as unhandled.
+TEST_F(ErrorTest, ThePopupSaysScriptOnlyWhenTheErrorNamesAFunction) {
+    Error::Params params;  // no service: nothing is sent
+    params.disableFileWriting = true;
+    std::vector<std::string> types;
+    params.onPopup = [&](const std::string& type, const Json&) { types.push_back(type); };
+    Error errors(params);
+    Event fromScript = scriptError("in a callback");
+    Event fromLoop("unhandledError", "", {{"errorMessage", "in a timer"}, {"stackTrace", ""}});
+    EXPECT_TRUE(vantor::EventBus::dispatch(fromScript));
+    EXPECT_TRUE(vantor::EventBus::dispatch(fromLoop));
+    EXPECT_EQ(types, (std::vector<std::string>{"script", "unhandled"}));
+}
+
 }  // namespace

@@ -147,4 +147,16 @@ TEST_F(ItemUseTest, ALinkIsFollowedWithAnItemSelected) {
     EXPECT_TRUE(inventory().isItemCurrentlyHeld("coin"));
 }
 
+TEST_F(ItemUseTest, ADescriptionSpokenOnTheWayOutIsSilencedByTheChange) {
+    manager().goToScene("fixture/links/a", true);
+    record("scene");
+    click(100, 0);  // "talkAndGo": a description, then its link
+    ASSERT_EQ(manager().getCurrentSceneName(), "fixture/links/b");
+    ASSERT_EQ(recorded("scene", "changed").size(), 1u);
+    const auto& said = vantor::Vantor::instance().Captions->log();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "Off we go.") << "spoken first";
+    EXPECT_FALSE(vantor::Vantor::instance().Captions->isTalking()) << caption();
+}
+
 }  // namespace

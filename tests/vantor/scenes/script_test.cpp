@@ -130,6 +130,22 @@ TEST_F(ScriptTest, CallbacksComeInTheirPlaces) {
     EXPECT_EQ(probe.log.size(), 1u) << "a destroyed scene hears no more puzzles";
 }
 
+TEST_F(ScriptTest, ASceneBuiltWhileAPuzzleIsAnnouncedHearsOnlyLaterOnes) {
+    manager().goToScene("fixture/links/a", true);
+    // As an on-solve action that changes scenes would, inside the dispatch.
+    int owner = 0;
+    vantor::EventBus::addListener("puzzle", &owner, [](Event&) {
+        if (manager().getCurrentSceneName() != kScripted) manager().goToScene(kScripted, true);
+        return false;
+    });
+    solvePuzzle("first");
+    ASSERT_EQ(manager().getCurrentSceneName(), kScripted);
+    EXPECT_EQ(probe.log, std::vector<std::string>{"onLoad"});
+    solvePuzzle("second");
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"onLoad", "onPuzzleSolved second"}));
+    vantor::EventBus::removeAll(&owner);
+}
+
 TEST_F(ScriptTest, AFailingCallbackIsReportedAndTheSceneRunsOn) {
     struct Case {
         const char* callback;
