@@ -470,7 +470,9 @@ TEST_F(PhotoAlbumTest, TheHudTheBarTheFlashAndTheAlbumKeepToAWindowChangedAfterT
     };
 
     for (const auto& [key, button] : hud().buttons())
-        if (button->isVisible()) EXPECT_TRUE(inside(*button->group())) << key;
+        if (button->isVisible()) {
+            EXPECT_TRUE(inside(*button->group())) << key;
+        }
 
     openBar();
     EXPECT_NEAR(bar().group()->contentBounds().yMax, window.y + window.height, 0.5f) << "on the bottom edge";
