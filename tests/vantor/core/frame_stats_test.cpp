@@ -59,7 +59,9 @@ TEST(FrameStats, EachFrameCarriesItsCommandAndItsOwnEventsAndTheFileSaysSo) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].command, expected[i].first) << "frame " << i;
         EXPECT_EQ(frames[i].events, expected[i].second) << "frame " << i;
-        if (i > 0) EXPECT_EQ(frames[i].number, frames[i - 1].number + 1);
+        if (i > 0) {
+            EXPECT_EQ(frames[i].number, frames[i - 1].number + 1);
+        }
     }
 
     const std::string path = testsupport::makeTempDir("frame-stats") + "/frames.txt";
