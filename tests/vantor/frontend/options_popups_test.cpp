@@ -198,8 +198,10 @@ TEST_F(PopupTest, WithoutAClipboardSaveExportedLeavesOutTheClipboardSentence) {
     frontend().openPopup("saveExported", {{"id", "AB12CD"}});
     EXPECT_FALSE(front().getWidget("caption2"));
     EXPECT_EQ(platform::SystemClipboard::text().value_or(""), "before") << "nothing was copied";
-    EXPECT_NEAR(widget("ok").getPosition().y,
-                widget("caption").getPosition().y + widget("caption").getHeight() / 2 + 20, 0.01);
+    // Under the ID, clear of it (under the caption it covered the ID).
+    EXPECT_NEAR(widget("ok").getPosition().y, widget("id").getPosition().y + widget("id").getHeight() / 2 + 20, 0.01);
+    EXPECT_GT(widget("ok").getPosition().y - widget("ok").getHeight() / 2,
+              widget("id").getPosition().y + widget("id").getHeight() / 2);
 }
 
 struct ResultCase {

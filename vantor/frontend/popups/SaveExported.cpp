@@ -23,7 +23,9 @@ IdPopup::IdPopup(std::string name, Json options, const std::string& title, const
     auto& app = Vantor::instance();
     _copied = app.Clipboard && app.Clipboard->copy(Utils::trimWhitespace(id));
     if (_copied) addCaption("caption2", "This ID has also been placed into your clipboard for easy pasting.", 30);
-    addButton("ok", "OK", 0, below(_copied ? "caption2" : "caption"), [] { closeSelf(); });
+    // Without the clipboard sentence the button goes under the ID itself: under the caption it
+    // would lie over the ID (at y 0), the one thing the player has to read here.
+    addButton("ok", "OK", 0, below(_copied ? "caption2" : "id"), [] { closeSelf(); });
 }
 
 SaveExported::SaveExported(std::string name, Json options)
