@@ -1,7 +1,5 @@
 #include "platform/render/ImageLibrary.h"
 
-#include <mutex>
-
 #include "platform/core/SharedLibrary.h"
 
 namespace platform::detail {

@@ -34,9 +34,4 @@ std::optional<bool> Clipboard::paste(const std::function<void(const Json& record
     return true;
 }
 
-std::optional<std::string> Clipboard::pasteText() const {
-    if (_route == Route::None) return std::nullopt;
-    return platform::SystemClipboard::text();
-}
-
 }  // namespace vantor

@@ -36,8 +36,6 @@ public:
     // Calls onPaste with {"string": text, "url": text}; true when the clipboard was read,
     // false when it could not be; nothing (and no call) without a route.
     std::optional<bool> paste(const std::function<void(const Json& record)>& onPaste);
-    // The clipboard's text, or nothing without one.
-    [[nodiscard]] std::optional<std::string> pasteText() const;
     void destroy() {}
 
 private:

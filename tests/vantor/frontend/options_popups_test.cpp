@@ -184,7 +184,7 @@ TEST_F(PopupTest, SaveExportedShowsTheIdAndPutsItTrimmedOnTheClipboard) {
         std::make_unique<vantor::Clipboard>(vantor::Clipboard::routeFor("macos"));
     frontend().openPopup("saveExported", {{"id", "  AB12CD \n"}});
     EXPECT_EQ(labelText("id"), "  AB12CD \n");
-    EXPECT_EQ(Vantor::instance().Clipboard->pasteText().value_or(""), "AB12CD");
+    EXPECT_EQ(platform::SystemClipboard::text().value_or(""), "AB12CD");
     ASSERT_TRUE(front().getWidget("caption2"));
     EXPECT_GT(widget("ok").getPosition().y, widget("caption2").getPosition().y);
     play("widget ok\nexpect popup none\n");
@@ -347,14 +347,14 @@ TEST(ClipboardTest, RoutesByOperatingSystemAndAnswersNothingForWhatIsNotAText) {
     testsupport::ensureRuntime();
     vantor::Clipboard clipboard(vantor::Clipboard::Route::System);
     EXPECT_TRUE(clipboard.copy("it's \"quoted\" 'twice'"));
-    EXPECT_EQ(clipboard.pasteText().value_or(""), "it's \"quoted\" 'twice'");
+    EXPECT_EQ(platform::SystemClipboard::text().value_or(""), "it's \"quoted\" 'twice'");
     Json pasted;
     EXPECT_EQ(clipboard.paste([&](const Json& record) { pasted = record; }), true);
     EXPECT_EQ(pasted["string"], "it's \"quoted\" 'twice'");
     EXPECT_EQ(pasted["url"], pasted["string"]);
     EXPECT_EQ(clipboard.copy(Json(42)), std::nullopt);
     EXPECT_EQ(clipboard.copy(Json()), std::nullopt);
-    EXPECT_EQ(clipboard.pasteText().value_or(""), "it's \"quoted\" 'twice'") << "nothing was copied";
+    EXPECT_EQ(platform::SystemClipboard::text().value_or(""), "it's \"quoted\" 'twice'") << "nothing was copied";
     vantor::Clipboard none(vantor::Clipboard::Route::None);
     EXPECT_FALSE(none.copy("x"));
     bool called = false;

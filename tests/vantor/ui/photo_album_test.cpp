@@ -103,6 +103,13 @@ protected:
         hover(b.x, b.y);
         click(b.x, b.y);
     }
+    // Opens the album and the editor of its first slot.
+    void openEditor() {
+        key("c");
+        frames(8);
+        clickButton(slot(1), "edit");
+        frames(8);
+    }
     void stroke(const std::vector<platform::Point>& points) {
         hover(points.front().x, points.front().y);
         press(points.front().x, points.front().y);
@@ -178,10 +185,7 @@ TEST_F(PhotoAlbumTest, OpensFromTheHudAndTheKeyAndClosesForTheInventory) {
 
 TEST_F(PhotoAlbumTest, StrokesInTheEditorBecomeNoteImagesAndClearRemovesThem) {
     havePhotos(1);
-    key("c");
-    frames(8);
-    clickButton(slot(1), "edit");
-    frames(8);
+    openEditor();
     ASSERT_TRUE(slot(1).beingEdited());
     ASSERT_NE(slot(1).canvas(), nullptr);
     EXPECT_TRUE(album().positionInBounds(150, 100)) << "the editor covers the screen";
@@ -248,10 +252,7 @@ TEST_F(PhotoAlbumTest, NotesClearedWhileTheirFileIsWrittenLeaveNoFileBehind) {
         camera().reset();
         album().reset();
         havePhotos(2);
-        key("c");
-        frames(8);
-        clickButton(slot(1), "edit");
-        frames(8);
+        openEditor();
         ASSERT_NE(slot(1).canvas(), nullptr);
         hover(-40, -20);
         press(-40, -20);
@@ -270,10 +271,7 @@ TEST_F(PhotoAlbumTest, NotesClearedWhileTheirFileIsWrittenLeaveNoFileBehind) {
 
 TEST_F(PhotoAlbumTest, APhotoTakenInTheEditorLeavesItDrawingOnThePhotoItNowShows) {
     havePhotos(1);
-    key("c");
-    frames(8);
-    clickButton(slot(1), "edit");
-    frames(8);
+    openEditor();
     ASSERT_NE(slot(1).canvas(), nullptr);
 
     camera().takePhoto();
@@ -295,10 +293,7 @@ TEST_F(PhotoAlbumTest, APhotoTakenInTheEditorLeavesItDrawingOnThePhotoItNowShows
 
 TEST_F(PhotoAlbumTest, ClicksMeantForWhatCoversTheEditorDrawNothing) {
     havePhotos(1);
-    key("c");
-    frames(8);
-    clickButton(slot(1), "edit");
-    frames(8);
+    openEditor();
     ASSERT_NE(slot(1).canvas(), nullptr);
 
     // A stroke under way when the title card comes keeps what was drawn before it.
